@@ -1,0 +1,89 @@
+#include "convert/AttributeFields.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "rtl/CodePage932.h"
+#include "rtl/NumberFormat.h"
+#include "rtl/Trim.h"
+
+namespace dravik {
+namespace {
+
+constexpr std::string_view kElevationFieldName = "ELEV";
+constexpr int kLayerNameWidth = 20;
+
+// Layer names of records without a usable layer value: one layer per record.
+std::string RecordNumberLayerName(std::int32_t recordIndex) {
+  std::string name = "lvl_" + FormatInt(static_cast<std::int64_t>(recordIndex) + 1);
+  if (name.size() < 4 + kLayerNameWidth) name.resize(4 + kLayerNameWidth, ' ');
+  return name;
+}
+
+}  // namespace
+
+void AttributeFields::SelectAttributeFields(DBFHandle table, int fieldCount,
+                                            char* fieldNameBuffer,
+                                            const std::string& layerFieldText,
+                                            ConversionLog& log) {
+  table_ = table;
+  rowCount_ = DBFGetRecordCount(table);
+  layerField_ = -1;
+  elevationField_ = -1;
+  FindLayerField(fieldCount, fieldNameBuffer, layerFieldText, log);
+  ListFieldsAndFindElevation(fieldCount, fieldNameBuffer, log);
+  log.AppendLine("proceeding with id = " + FormatInt(layerField_) +
+                 ", elevation = " + FormatInt(elevationField_));
+}
+
+void AttributeFields::FindLayerField(int fieldCount, char* fieldNameBuffer,
+                                     const std::string& layerFieldText, ConversionLog& log) {
+  if (Trim(layerFieldText).empty()) return;
+  std::string typed = Utf8ToCp932(layerFieldText);
+  if (typed.size() > kTypedNameLimit) typed.resize(kTypedNameLimit);
+  for (int i = 0; i < fieldCount; ++i) {
+    DBFFieldType type = DBFGetFieldInfo(table_, i, fieldNameBuffer, nullptr, nullptr);
+    if (typed == fieldNameBuffer) {
+      layerField_ = i;
+      layerFieldType_ = type;
+      log.AppendLine("proceeding with field " + Cp932ToUtf8(fieldNameBuffer) +
+                     " for LayerNames");
+      return;
+    }
+  }
+  log.AppendLine("Id field " + Cp932ToUtf8(typed) + " not found, using default");
+}
+
+void AttributeFields::ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer,
+                                                 ConversionLog& log) {
+  for (int i = 0; i < fieldCount; ++i) {
+    DBFGetFieldInfo(table_, i, fieldNameBuffer, nullptr, nullptr);
+    log.AppendLine(FormatInt(i) + "：" + Cp932ToUtf8(Trim(fieldNameBuffer)));
+    if (kElevationFieldName == fieldNameBuffer) {
+      elevationField_ = i;
+      return;
+    }
+  }
+}
+
+bool AttributeFields::HasRow(std::int32_t recordIndex) const {
+  return recordIndex >= 0 && recordIndex < rowCount_;
+}
+
+std::string AttributeFields::RecordLayerName(std::int32_t recordIndex) const {
+  if (layerField_ < 0 || !HasRow(recordIndex)) return RecordNumberLayerName(recordIndex);
+  if (layerFieldType_ == FTString) {
+    const char* value = DBFReadStringAttribute(table_, recordIndex, layerField_);
+    if (value == nullptr) return RecordNumberLayerName(recordIndex);
+    return std::string("lvl_") + value;
+  }
+  double value = DBFReadDoubleAttribute(table_, recordIndex, layerField_);
+  return FormatFixed(value, 0, kLayerNameWidth, true);
+}
+
+double AttributeFields::RecordElevation(std::int32_t recordIndex) const {
+  if (elevationField_ < 0 || !HasRow(recordIndex)) return 0.0;
+  return DBFReadDoubleAttribute(table_, recordIndex, elevationField_);
+}
+
+}  // namespace dravik

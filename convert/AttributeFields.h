@@ -1,0 +1,51 @@
+// The attribute fields that steer a run: the layer field the user named, whose
+// values become layer names, and the field "ELEV", whose value becomes each
+// record's Z. Searched once per run; read once per record.
+#pragma once
+
+#include <shapefil.h>
+
+#include <cstdint>
+#include <string>
+
+#include "convert/ConversionLog.h"
+
+namespace dravik {
+
+class AttributeFields {
+ public:
+  // Room for 20 characters and a terminator; dBase names take at most 11.
+  static constexpr int kFieldNameBufferSize = 21;
+  // The typed layer field name is cut after this many bytes (code page 932).
+  static constexpr std::size_t kTypedNameLimit = 15;
+
+  // Finds both fields, lists the table's fields in the log and reports the
+  // choice. `fieldNameBuffer` holds kFieldNameBufferSize bytes.
+  void SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,
+                             const std::string& layerFieldText, ConversionLog& log);
+
+  // The record's layer name: "lvl_" and the record number padded to 20,
+  // "lvl_" and a text value, or a numeric value rounded and padded to 20.
+  // Code page 932 bytes, as the table holds them.
+  std::string RecordLayerName(std::int32_t recordIndex) const;
+
+  // The record's "ELEV" value, or 0.0 without that field or row.
+  double RecordElevation(std::int32_t recordIndex) const;
+
+  int LayerFieldIndex() const { return layerField_; }
+  int ElevationFieldIndex() const { return elevationField_; }
+
+ private:
+  bool HasRow(std::int32_t recordIndex) const;
+  void FindLayerField(int fieldCount, char* fieldNameBuffer, const std::string& layerFieldText,
+                      ConversionLog& log);
+  void ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer, ConversionLog& log);
+
+  DBFHandle table_ = nullptr;
+  int rowCount_ = 0;
+  int layerField_ = -1;
+  DBFFieldType layerFieldType_ = FTString;
+  int elevationField_ = -1;
+};
+
+}  // namespace dravik

@@ -1,0 +1,173 @@
+#include "convert/ConvertShapefile.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "convert/AttributeFields.h"
+#include "convert/ConversionError.h"
+#include "convert/ShapefileHandles.h"
+#include "convert/TraceFile.h"
+#include "dxf/DxfFile.h"
+#include "rtl/InOutError.h"
+#include "rtl/NumberFormat.h"
+#include "rtl/PathExt.h"
+#include "rtl/StrToInt.h"
+#include "rtl/Trim.h"
+
+namespace dravik {
+namespace {
+
+constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+
+// What one run holds from its start to its end. Destroying it releases every
+// file and handle, on success and failure alike.
+class ConversionRun {
+ public:
+  ConversionRun(ConversionLog& log, const std::string& layerFieldText)
+      : log_(log), layerFieldText_(layerFieldText) {
+    fieldNameBuffer_.fill(' ');
+    fieldNameBuffer_.back() = '\0';
+  }
+
+  void Run(const std::string& shapefilePath, const std::string& dxfPath,
+           const std::string& maxElementCountText, const std::string& traceFilePath);
+
+  // Leaves no incomplete drawing behind a failure.
+  void Abandon() noexcept {
+    dxf_.DiscardDxfFile();
+    trace_.CloseAfterFailure();
+  }
+
+ private:
+  void LogSummary(std::int32_t recordCount, std::int32_t shapeType,
+                  const double* minBound, const double* maxBound);
+  void ConvertRecord(std::int32_t recordIndex);
+
+  ConversionLog& log_;
+  const std::string& layerFieldText_;
+  std::array<char, AttributeFields::kFieldNameBufferSize> fieldNameBuffer_{};
+  ShpHandlePtr shp_;
+  DbfHandlePtr dbf_;
+  DxfFile dxf_;
+  TraceFile trace_;
+  AttributeFields fields_;
+  std::int32_t shapeType_ = 0;
+};
+
+std::string BoundsText(const double* bounds, const std::string& separator) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) text += ' ';
+    text += FormatFixed(bounds[i], 5, 17, false, separator);
+  }
+  return text;
+}
+
+// Creating the DXF file needs a file name; an empty path or a folder names none.
+std::string DxfFileName(const std::string& dxfPath) {
+  if (dxfPath.empty() || dxfPath.back() == '/') return {};
+  return ChangeFileExt(dxfPath, ".dxf");
+}
+
+void ConversionRun::Run(const std::string& shapefilePath, const std::string& dxfPath,
+                        const std::string& maxElementCountText,
+                        const std::string& traceFilePath) {
+  const std::string baseName = RemoveFileExt(shapefilePath);
+  const std::string dxfFileName = DxfFileName(dxfPath);
+
+  shp_ = OpenShapeFile(baseName);
+  dbf_ = OpenAttributeTable(baseName);
+  if (dxfFileName.empty()) throw EInOutError(kIoPathNotFound);
+  dxf_.OpenDxfFile(dxfFileName);
+
+  int recordCount = 0;
+  int shapeType = 0;
+  double minBound[4] = {};
+  double maxBound[4] = {};
+  SHPGetInfo(shp_.get(), &recordCount, &shapeType, minBound, maxBound);
+  shapeType_ = shapeType;
+  LogSummary(recordCount, shapeType, minBound, maxBound);
+
+  trace_.Create(traceFilePath.empty() ? PrepareDefaultTraceFilePath() : traceFilePath);
+  dxf_.WriteDxfHeader(minBound[0], minBound[1], maxBound[0], maxBound[1]);
+  const std::int32_t maxElements = MaxElementCount(maxElementCountText);
+  const int fieldCount = DBFGetFieldCount(dbf_.get());
+  fields_.SelectAttributeFields(dbf_.get(), fieldCount, fieldNameBuffer_.data(), layerFieldText_,
+                                log_);
+
+  for (std::int32_t i = 0; i < recordCount && i < maxElements; ++i) ConvertRecord(i);
+
+  dxf_.WriteDxfTrailer();
+  trace_.Close();
+  dxf_.CloseDxfFile();
+  shp_.reset();
+  dbf_.reset();
+}
+
+void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,
+                               const double* minBound, const double* maxBound) {
+  const std::string separator = log_.DecimalSeparator();
+  log_.AppendLine("最小：" + BoundsText(minBound, separator));
+  log_.AppendLine("最大：" + BoundsText(maxBound, separator));
+  log_.AppendLine("オブジェクト数： " + FormatInt(recordCount));
+  log_.AppendLine(std::string("タイプ：") + SHPTypeName(shapeType));
+}
+
+void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
+  const std::string layerName = fields_.RecordLayerName(recordIndex);
+  const double elevation = fields_.RecordElevation(recordIndex);
+  ShapePtr shape(SHPReadObject(shp_.get(), recordIndex));
+  if (!shape) {
+    throw EConversionError("レコード " + FormatInt(recordIndex) + " を読み込めません");
+  }
+  const std::int32_t vertexCount = shape->nVertices;
+  const std::int32_t partCount = shape->nParts;
+  const int* partStart = shape->panPartStart;
+  trace_.WriteRecord(recordIndex, vertexCount, partCount, partCount >= 2 ? partStart[1] : -1);
+
+  // Part starts are compared with vertex indexes as they stand, never
+  // repaired; the part counter stays below the part count.
+  std::int32_t part = 0;
+  for (std::int32_t i = 0; i < vertexCount; ++i) {
+    if (partCount == 0 ? i == 0 : part < partCount && partStart[part] == i) {
+      dxf_.WriteEntityStart(shapeType_, layerName);
+    }
+    dxf_.WriteVertex(layerName, shapeType_, shape->padfX[i], shape->padfY[i], elevation);
+    const bool last = i == vertexCount - 1;
+    if (partCount == 0) {
+      if (last) dxf_.WriteSeqEnd(shapeType_);
+    } else if ((part + 1 < partCount && partStart[part + 1] == i + 1) || last) {
+      dxf_.WriteSeqEnd(shapeType_);
+      ++part;
+    }
+  }
+}
+
+}  // namespace
+
+std::int32_t MaxElementCount(const std::string& maxElementCountText) {
+  if (Trim(maxElementCountText).empty()) return kNoLimit;
+  return TryStrToInt(maxElementCountText).value_or(-1);
+}
+
+void ConvertShapefile(const std::string& shapefilePath, const std::string& dxfPath,
+                      const std::string& maxElementCountText, const std::string& layerFieldText,
+                      ConversionLog& log, const std::string& traceFilePath) {
+  ConversionRun run(log, layerFieldText);
+  try {
+    run.Run(shapefilePath, dxfPath, maxElementCountText, traceFilePath);
+  } catch (...) {
+    run.Abandon();
+    throw;
+  }
+}
+
+void ConvertShapefile(const std::string& shapefilePath, const std::string& dxfPath,
+                      const std::string& maxElementCountText, const std::string& layerFieldText,
+                      ConversionLog& log) {
+  ConvertShapefile(shapefilePath, dxfPath, maxElementCountText, layerFieldText, log,
+                   std::string());
+}
+
+}  // namespace dravik

@@ -1,0 +1,50 @@
+#include "convert/ShapefileHandles.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "convert/ConversionError.h"
+
+namespace dravik {
+namespace {
+
+// shapelib reads numeric attributes with atof(), which follows the process
+// locale; a window toolkit may set one with a decimal comma. Numbers in a
+// .dbf always use a full stop.
+double AtofClassic(const char* text) {
+  while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  double value = 0;
+  const char* end = text;
+  while (*end != '\0') ++end;
+  std::from_chars(text, end, value, std::chars_format::general);
+  return negative ? -value : value;
+}
+
+SAHooks ReadHooks() {
+  SAHooks hooks;
+  SASetupDefaultHooks(&hooks);
+  hooks.Atof = AtofClassic;
+  return hooks;
+}
+
+}  // namespace
+
+ShpHandlePtr OpenShapeFile(const std::string& baseName) {
+  std::string path = baseName + ".shp";
+  SAHooks hooks = ReadHooks();
+  ShpHandlePtr handle(SHPOpenLL(path.c_str(), "rb", &hooks));
+  if (!handle) throw EConversionError("シェープファイルを開けません: " + path);
+  return handle;
+}
+
+DbfHandlePtr OpenAttributeTable(const std::string& baseName) {
+  std::string path = baseName + ".dbf";
+  SAHooks hooks = ReadHooks();
+  DbfHandlePtr handle(DBFOpenLL(path.c_str(), "rb", &hooks));
+  if (!handle) throw EConversionError("属性テーブルを開けません: " + path);
+  return handle;
+}
+
+}  // namespace dravik

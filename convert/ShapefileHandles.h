@@ -1,0 +1,33 @@
+// The shapelib handles of one run, released on every path.
+#pragma once
+
+#include <shapefil.h>
+
+#include <memory>
+#include <string>
+
+namespace dravik {
+
+struct ShpCloser {
+  void operator()(SHPInfo* h) const noexcept { SHPClose(h); }
+};
+struct DbfCloser {
+  void operator()(DBFInfo* h) const noexcept { DBFClose(h); }
+};
+using ShpHandlePtr = std::unique_ptr<SHPInfo, ShpCloser>;
+using DbfHandlePtr = std::unique_ptr<DBFInfo, DbfCloser>;
+
+struct ShapeDestroyer {
+  void operator()(SHPObject* s) const noexcept { SHPDestroyObject(s); }
+};
+using ShapePtr = std::unique_ptr<SHPObject, ShapeDestroyer>;
+
+// Opens `baseName` + ".shp" (and its index) read-only; raises EConversionError
+// naming the file when shapelib gives no handle.
+ShpHandlePtr OpenShapeFile(const std::string& baseName);
+
+// Opens `baseName` + ".dbf" read-only; raises EConversionError naming the file
+// when shapelib gives no handle.
+DbfHandlePtr OpenAttributeTable(const std::string& baseName);
+
+}  // namespace dravik

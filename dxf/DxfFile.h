@@ -1,0 +1,54 @@
+// The one DXF file of a conversion run and every rule of its format: an ASCII
+// drawing with a HEADER holding the extents, a TABLES section with the
+// CONTINUOUS line type, an empty BLOCKS section and the ENTITIES.
+//
+// The operations keep no state beyond the open file: the caller decides when
+// an entity begins and ends, these decide which lines each shape type gives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "rtl/TextFileWriter.h"
+
+namespace dravik {
+
+class DxfFile {
+ public:
+  // Creates the file anew, empty; an existing file is emptied.
+  void OpenDxfFile(const std::string& path);
+
+  // The 60 header lines. Takes the minimum corner first; the file holds the
+  // maximum corner first.
+  void WriteDxfHeader(double minX, double minY, double maxX, double maxY);
+
+  // The head of a POLYLINE for line and polygon types. For point types each
+  // vertex is a POINT entity of its own, written whole by WriteVertex.
+  void WriteEntityStart(std::int32_t shapeType, std::string_view layerName);
+
+  // A VERTEX (line and polygon types) or a POINT (every other type).
+  void WriteVertex(std::string_view layerName, std::int32_t shapeType, double x, double y,
+                   double z);
+
+  // The SEQEND after a polyline's vertices; nothing for point types.
+  void WriteSeqEnd(std::int32_t shapeType);
+
+  // Ends the ENTITIES section and the file.
+  void WriteDxfTrailer();
+
+  void CloseDxfFile();
+
+  // Closes and removes a file whose run failed, so that no incomplete drawing
+  // is left behind. Never raises.
+  void DiscardDxfFile() noexcept { out_.Discard(); }
+
+ private:
+  void Pair(std::string_view groupCode, std::string_view value);
+  void LayerPair(std::string_view layerName);
+  void NumberPair(std::string_view groupCode, double value);
+
+  TextFileWriter out_;
+};
+
+}  // namespace dravik

@@ -1,0 +1,14 @@
+// Code page 932 (Shift-JIS as Windows writes it) to and from UTF-8. A
+// character that has no form in the target becomes "?". Attribute data is
+// code page 932; the program's own texts are UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dravik {
+
+std::string Cp932ToUtf8(std::string_view text);
+std::string Utf8ToCp932(std::string_view text);
+
+}  // namespace dravik

@@ -1,0 +1,36 @@
+// Number text for every number the system writes: printf-style "%d" and
+// "%W.Df" with the decimal rules of this program.
+//
+// A "%f" value is first taken to 18 significant decimal digits (rounded to
+// nearest), then rounded at the last decimal wanted, halves away from zero.
+// A result that is zero carries no sign. Magnitudes of 10^18 and more, where
+// the fixed form cannot hold the digits, are written in exponent form ("1E18",
+// "-1.5E20"); infinities are "INF" and "-INF", every NaN is "NAN".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dravik {
+
+// Enough room for any unpadded result of FormatDecimal with up to 9 decimals
+// and a separator of up to 4 bytes.
+inline constexpr std::size_t kMaxNumberText = 48;
+
+// Writes the unpadded text of `value` with `decimals` decimals (0 to 9) into
+// `out`, which must hold kMaxNumberText bytes, and returns its length. With no
+// decimals no separator is written.
+std::size_t FormatDecimal(double value, int decimals, std::string_view decimalSeparator,
+                          char* out);
+
+// The same, filled with spaces to `width` (on the left, or on the right when
+// `leftJustify`). A longer text is never cut.
+std::string FormatFixed(double value, int decimals, int width, bool leftJustify,
+                        std::string_view decimalSeparator = ".");
+
+// "%d".
+std::string FormatInt(std::int64_t value);
+
+}  // namespace dravik

@@ -1,0 +1,68 @@
+// Buffered text output, written strictly forward. Every call tests its result
+// at once and raises EInOutError; lines end with CR LF.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dravik {
+
+class TextFileWriter {
+ public:
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+
+  TextFileWriter();
+  ~TextFileWriter();  // releases the file without flushing or raising
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+  // Creates the file anew (an existing one is emptied). On failure nothing is
+  // created and the error is raised.
+  void Create(const std::string& path);
+
+  // Appends `text` and CR LF. A failed hand-over of the buffer to the system
+  // raises here.
+  void WriteLine(std::string_view text) {
+    if (used_ + text.size() + 2 > kBufferSize) {
+      WriteLineSlow(text);
+      return;
+    }
+    if (fd_ < 0) ThrowNotOpen();
+    char* at = buffer_.get() + used_;
+    if (!text.empty()) std::char_traits<char>::copy(at, text.data(), text.size());
+    at[text.size()] = '\r';
+    at[text.size() + 1] = '\n';
+    used_ += text.size() + 2;
+  }
+
+  // Writes what is buffered and closes the file; raises when either fails.
+  void Close();
+
+  // Closes without writing what is buffered and removes the file, unless it
+  // was closed successfully. Never raises: it is the clean-up after a failure
+  // that is already being reported.
+  void Discard() noexcept;
+
+  bool IsOpen() const noexcept { return fd_ >= 0; }
+  const std::string& Path() const noexcept { return path_; }
+
+ private:
+  void WriteLineSlow(std::string_view text);
+  void Flush();
+  [[noreturn]] void ThrowNotOpen() const;
+  void Release() noexcept;
+
+  int fd_ = -1;
+  std::string path_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  bool pendingRemoval_ = false;  // created and not yet closed successfully
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+}  // namespace dravik

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "dxf/DxfFile.h"
+#include "rtl/InOutError.h"
+#include "tests/support/TempDir.h"
+
+namespace dravik {
+namespace {
+
+using test::FileExists;
+using test::TempDir;
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EInOutError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(DxfFailure, UncreatableFilesCreateNothing) {
+  TempDir dir;
+  DxfFile dxf;
+  EXPECT_EQ(MessageOf([&] { dxf.OpenDxfFile(dir / "no/such/folder.dxf"); }),
+            "不正なファイル名です");
+  EXPECT_FALSE(FileExists(dir / "no"));
+  EXPECT_EQ(MessageOf([&] { dxf.OpenDxfFile(dir.Path()); }),
+            "ファイルへのアクセスが拒否されました");
+}
+
+TEST(DxfFailure, FullDiskStopsTheFileAndDiscardLeavesNothing) {
+  TempDir dir;
+  const std::string path = dir / "full.dxf";
+  ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
+  DxfFile dxf;
+  dxf.OpenDxfFile(path);
+  EXPECT_EQ(MessageOf([&] {
+              dxf.WriteDxfHeader(0, 0, 1, 1);
+              for (int i = 0; i < 100000; ++i) dxf.WriteVertex("L", 3, i, i, 0);
+              dxf.CloseDxfFile();
+            }),
+            "ディスクがいっぱいです");
+  dxf.DiscardDxfFile();
+  EXPECT_TRUE(FileExists("/dev/full"));
+}
+
+TEST(DxfFailure, DiscardRemovesAnIncompleteDrawing) {
+  TempDir dir;
+  DxfFile dxf;
+  dxf.OpenDxfFile(dir / "a.dxf");
+  dxf.WriteDxfHeader(0, 0, 1, 1);
+  dxf.DiscardDxfFile();
+  EXPECT_FALSE(FileExists(dir / "a.dxf"));
+}
+
+}  // namespace
+}  // namespace dravik

@@ -1,0 +1,193 @@
+#include "dxf/DxfFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace dravik {
+namespace {
+
+using test::CrLfLines;
+using test::ReadFile;
+using test::TempDir;
+using Lines = std::vector<std::string>;
+
+const Lines kHeaderTail = {
+    "  9", "$LUPREC", " 70", "    14", "  0", "ENDSEC", "  0", "SECTION", "  2", "TABLES",
+    "  0", "TABLE", "  2", "LTYPE", " 70", "2", "  0", "LTYPE", "  2", "CONTINUOUS",
+    " 70", "64", "  3", "Solid line", " 72", "65", " 73", "0", " 40", "0.0",
+    "  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "BLOCKS", "  0", "ENDSEC",
+    "  0", "SECTION", "  2", "ENTITIES"};
+
+Lines Header(const char* maxX, const char* maxY, const char* minX, const char* minY) {
+  Lines lines = {"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMAX", " 10", maxX, " 20", maxY,
+                 "  9", "$EXTMIN", " 10", minX, " 20", minY};
+  lines.insert(lines.end(), kHeaderTail.begin(), kHeaderTail.end());
+  return lines;
+}
+
+const Lines kTrailer = {"0", "ENDSEC", "0", "EOF"};
+
+Lines Concat(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+class DxfFileTest : public ::testing::Test {
+ protected:
+  std::string Path() const { return dir_ / "out.dxf"; }
+  Lines Written() const { return CrLfLines(ReadFile(Path())); }
+
+  TempDir dir_;
+  DxfFile dxf_;
+};
+
+TEST_F(DxfFileTest, FileWithoutEntitiesHas64Lines) {
+  dxf_.OpenDxfFile(Path());
+  dxf_.WriteDxfHeader(0, 5, 10, 10);
+  dxf_.WriteDxfTrailer();
+  dxf_.CloseDxfFile();
+  Lines expected = Concat({Header("        10.00000", "        10.00000", "         0.00000",
+                                  "         5.00000"),
+                           kTrailer});
+  EXPECT_EQ(expected.size(), 64u);
+  EXPECT_EQ(Written(), expected);
+}
+
+// A polygon of one part with four vertices, layer "lvl_1" padded to 24.
+TEST_F(DxfFileTest, PolygonWorkedExample) {
+  const std::string layer = "lvl_1" + std::string(19, ' ');
+  dxf_.OpenDxfFile(Path());
+  dxf_.WriteDxfHeader(0, 0, 10, 10);
+  dxf_.WriteEntityStart(5, layer);
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 10.0}, {10.0, 10.0}, {0.0, 0.0}}) {
+    dxf_.WriteVertex(layer, 5, x, y, 99.0);
+  }
+  dxf_.WriteSeqEnd(5);
+  dxf_.WriteDxfTrailer();
+  dxf_.CloseDxfFile();
+
+  const char* zero = "         0.00000";
+  const char* ten = "        10.00000";
+  auto vertex = [](const char* x, const char* y) {
+    return Lines{"  0", "VERTEX", "  8", "lvl_1", " 10", x, " 20", y, " 30", "0.0"};
+  };
+  Lines expected = Concat({Header(ten, ten, zero, zero),
+                           {"  0", "POLYLINE", "  8", "lvl_1", "  6", "CONTINUOUS", " 66", "1",
+                            " 70", "1"},
+                           vertex(zero, zero), vertex(zero, ten), vertex(ten, ten),
+                           vertex(zero, zero), {"  0", "SEQEND", "  8", "0"}, kTrailer});
+  EXPECT_EQ(expected.size(), 118u);
+  EXPECT_EQ(Written(), expected);
+}
+
+// A point Z record at (1000.5, -2000.25) with elevation 12.5; without Z the
+// same record has "0.0".
+TEST_F(DxfFileTest, PointWorkedExample) {
+  for (int type : {11, 1}) {
+    const std::string layer = "lvl_1" + std::string(19, ' ');
+    dxf_.OpenDxfFile(Path());
+    dxf_.WriteDxfHeader(1000.5, -2000.25, 1000.5, -2000.25);
+    dxf_.WriteEntityStart(type, layer);
+    dxf_.WriteVertex(layer, type, 1000.5, -2000.25, 12.5);
+    dxf_.WriteSeqEnd(type);
+    dxf_.WriteDxfTrailer();
+    dxf_.CloseDxfFile();
+    const char* x = "      1000.50000";
+    const char* y = "     -2000.25000";
+    Lines expected =
+        Concat({Header(x, y, x, y),
+                {"  0", "POINT", "  8", "lvl_1", " 10", x, " 20", y, " 30",
+                 type == 11 ? "        12.50000" : "0.0"},
+                kTrailer});
+    EXPECT_EQ(expected.size(), 74u);
+    EXPECT_EQ(Written(), expected) << "type " << type;
+  }
+}
+
+// Entity lines alone, after the 60 header lines.
+Lines EntityLines(const Lines& all) { return Lines(all.begin() + 60, all.end() - 4); }
+
+TEST_F(DxfFileTest, ZIsWrittenForElevationTypesOnly) {
+  const int elevationTypes[] = {11, 13, 15, 18, 21, 23, 25, 28};
+  for (int type : {0, 1, 3, 5, 8, 11, 13, 15, 18, 21, 23, 25, 28, 31, 99, -1}) {
+    dxf_.OpenDxfFile(Path());
+    dxf_.WriteDxfHeader(0, 0, 0, 0);
+    dxf_.WriteEntityStart(type, "L");
+    dxf_.WriteVertex("L", type, 1, 2, 12.5);
+    dxf_.WriteSeqEnd(type);
+    dxf_.WriteDxfTrailer();
+    dxf_.CloseDxfFile();
+    Lines entity = EntityLines(Written());
+    bool hasZ = std::find(std::begin(elevationTypes), std::end(elevationTypes), type) !=
+                std::end(elevationTypes);
+    auto z = std::find(entity.begin(), entity.end(), " 30");
+    ASSERT_NE(z, entity.end()) << type;
+    EXPECT_EQ(*(z + 1), hasZ ? "        12.50000" : "0.0") << type;
+  }
+}
+
+// Each vertex of a multi-point record is a POINT of its own; a DXF POINT has
+// exactly one location.
+TEST_F(DxfFileTest, SeveralVerticesOfAPointTypeGiveOnePointEach) {
+  dxf_.OpenDxfFile(Path());
+  dxf_.WriteDxfHeader(0, 0, 0, 0);
+  dxf_.WriteEntityStart(18, "M ");
+  dxf_.WriteVertex("M ", 18, 1, 2, 7);
+  dxf_.WriteVertex("M ", 18, 3, 4, 7);
+  dxf_.WriteSeqEnd(18);
+  dxf_.WriteDxfTrailer();
+  dxf_.CloseDxfFile();
+  const Lines expected = {"  0", "POINT", "  8", "M", " 10", "         1.00000", " 20",
+                          "         2.00000", " 30", "         7.00000", "  0", "POINT", "  8",
+                          "M", " 10", "         3.00000", " 20", "         4.00000", " 30",
+                          "         7.00000"};
+  EXPECT_EQ(EntityLines(Written()), expected);
+}
+
+TEST_F(DxfFileTest, LayerNamesAreTrimmedAndKeepTheirLinesWhole) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"  ROADS   ", "ROADS"},
+      {"\tA B\r\n", "A B"},
+      {"     ", ""},
+      {"\x81\x40X\x81\x40", "\x81\x40X\x81\x40"},  // ideographic blanks stay
+      {"lvl_a\r\nb", "lvl_a__b"},                  // a line break inside never splits a line
+      {"lvl_a\nb", "lvl_a_b"}};
+  for (const auto& [given, written] : cases) {
+    dxf_.OpenDxfFile(Path());
+    dxf_.WriteEntityStart(3, given);
+    dxf_.WriteVertex(given, 3, 0, 0, 0);
+    dxf_.WriteSeqEnd(3);
+    dxf_.CloseDxfFile();
+    Lines lines = Written();
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(lines[3], written);
+    EXPECT_EQ(lines[11], written);
+    EXPECT_EQ(lines[21], "0");  // SEQEND stays on layer 0
+  }
+}
+
+TEST_F(DxfFileTest, NumbersUseAFullStopWhateverTheLocale) {
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = previous != nullptr ? previous : "C";
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+      std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr) {
+    GTEST_SKIP() << "no locale with a decimal comma installed";
+  }
+  dxf_.OpenDxfFile(Path());
+  dxf_.WriteDxfHeader(0.5, -1.25, 2, 3);
+  dxf_.CloseDxfFile();
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  Lines lines = Written();
+  EXPECT_EQ(lines[13], "         0.50000");
+  EXPECT_EQ(lines[15], "        -1.25000");
+}
+
+}  // namespace
+}  // namespace dravik

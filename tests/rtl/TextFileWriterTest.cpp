@@ -1,0 +1,92 @@
+#include "rtl/TextFileWriter.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "rtl/InOutError.h"
+#include "tests/support/TempDir.h"
+
+namespace dravik {
+namespace {
+
+using test::FileExists;
+using test::ReadFile;
+using test::TempDir;
+
+int CodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EInOutError& e) {
+    return e.ErrorCode();
+  }
+  return 0;
+}
+
+TEST(TextFileWriter, WritesCrLfLinesAndEmptiesAnExistingFile) {
+  TempDir dir;
+  test::WriteFile(dir / "out.txt", "old content that is longer");
+  TextFileWriter out;
+  out.Create(dir / "out.txt");
+  out.WriteLine("first");
+  out.WriteLine("");
+  out.WriteLine(std::string(TextFileWriter::kBufferSize + 7, 'x'));  // longer than the buffer
+  out.WriteLine("last");
+  out.Close();
+  EXPECT_EQ(ReadFile(dir / "out.txt"),
+            "first\r\n\r\n" + std::string(TextFileWriter::kBufferSize + 7, 'x') + "\r\nlast\r\n");
+}
+
+TEST(TextFileWriter, CreationFailuresCreateNothing) {
+  TempDir dir;
+  TextFileWriter out;
+  EXPECT_EQ(CodeOf([&] { out.Create(dir / "missing/out.txt"); }), kIoPathNotFound);
+  EXPECT_EQ(CodeOf([&] { out.Create(""); }), kIoPathNotFound);
+  EXPECT_EQ(CodeOf([&] { out.Create(dir.Path()); }), kIoAccessDenied);
+  EXPECT_FALSE(FileExists(dir / "missing"));
+  EXPECT_FALSE(out.IsOpen());
+}
+
+TEST(TextFileWriter, NotOpenIs103) {
+  TextFileWriter out;
+  EXPECT_EQ(CodeOf([&] { out.WriteLine("x"); }), kIoFileNotOpen);
+  EXPECT_EQ(CodeOf([&] { out.Close(); }), kIoFileNotOpen);
+}
+
+TEST(TextFileWriter, FullDiskRaisesWhenTheBufferIsHandedOver) {
+  TempDir dir;
+  const std::string full = dir / "full.txt";
+  ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+  TextFileWriter out;
+  out.Create(full);
+  // Fits in the buffer: nothing reaches the system yet.
+  out.WriteLine("short");
+  EXPECT_EQ(CodeOf([&] {
+              for (int i = 0; i < 100000; ++i) out.WriteLine("a line that fills the buffer");
+            }),
+            kIoDiskFull);
+  out.Discard();  // a device is never removed
+  EXPECT_TRUE(FileExists("/dev/full"));
+  TextFileWriter closing;
+  closing.Create(full);
+  closing.WriteLine("short");
+  EXPECT_EQ(CodeOf([&] { closing.Close(); }), kIoDiskFull);
+}
+
+TEST(TextFileWriter, DiscardRemovesAnUnfinishedFileButNotAFinishedOne) {
+  TempDir dir;
+  TextFileWriter out;
+  out.Create(dir / "a.txt");
+  out.WriteLine("x");
+  out.Discard();
+  EXPECT_FALSE(FileExists(dir / "a.txt"));
+  out.Create(dir / "b.txt");
+  out.Close();
+  out.Discard();
+  EXPECT_TRUE(FileExists(dir / "b.txt"));
+}
+
+}  // namespace
+}  // namespace dravik
