@@ -6,6 +6,7 @@
 
 #include "convert/AttributeFields.h"
 #include "convert/ConversionError.h"
+#include "convert/ShapefileCheck.h"
 #include "convert/ShapefileHandles.h"
 #include "convert/TraceFile.h"
 #include "dxf/DxfFile.h"
@@ -76,6 +77,7 @@ void ConversionRun::Run(const std::string& shapefilePath, const std::string& dxf
   const std::string baseName = RemoveFileExt(shapefilePath);
   const std::string dxfFileName = DxfFileName(dxfPath);
 
+  CheckShapefileBeforeOpening(baseName);
   shp_ = OpenShapeFile(baseName);
   dbf_ = OpenAttributeTable(baseName);
   if (dxfFileName.empty()) throw EInOutError(kIoPathNotFound);

@@ -1,0 +1,7 @@
+#include "convert/ShapefileCheck.h"
+
+namespace dravik {
+
+void CheckShapefileBeforeOpening(const std::string&) {}
+
+}  // namespace dravik

@@ -1,0 +1,12 @@
+// Checks made on a shapefile's files before shapelib reads them, so that a
+// damaged file gives a clear error instead of undefined behaviour.
+#pragma once
+
+#include <string>
+
+namespace dravik {
+
+// Raises EConversionError when the files under `baseName` cannot be read safely.
+void CheckShapefileBeforeOpening(const std::string& baseName);
+
+}  // namespace dravik
