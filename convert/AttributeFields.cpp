@@ -22,10 +22,8 @@ std::string RecordNumberLayerName(std::int32_t recordIndex) {
 
 }  // namespace
 
-void AttributeFields::SelectAttributeFields(DBFHandle table, int fieldCount,
-                                            char* fieldNameBuffer,
-                                            const std::string& layerFieldText,
-                                            ConversionLog& log) {
+void AttributeFields::SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,
+                                            const std::string& layerFieldText, ConversionLog& log) {
   table_ = table;
   rowCount_ = DBFGetRecordCount(table);
   layerField_ = -1;
@@ -46,8 +44,7 @@ void AttributeFields::FindLayerField(int fieldCount, char* fieldNameBuffer,
     if (typed == fieldNameBuffer) {
       layerField_ = i;
       layerFieldType_ = type;
-      log.AppendLine("proceeding with field " + Cp932ToUtf8(fieldNameBuffer) +
-                     " for LayerNames");
+      log.AppendLine("proceeding with field " + Cp932ToUtf8(fieldNameBuffer) + " for LayerNames");
       return;
     }
   }

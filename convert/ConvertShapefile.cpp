@@ -41,8 +41,8 @@ class ConversionRun {
   }
 
  private:
-  void LogSummary(std::int32_t recordCount, std::int32_t shapeType,
-                  const double* minBound, const double* maxBound);
+  void LogSummary(std::int32_t recordCount, std::int32_t shapeType, const double* minBound,
+                  const double* maxBound);
   void ConvertRecord(std::int32_t recordIndex);
 
   ConversionLog& log_;
@@ -72,8 +72,7 @@ std::string DxfFileName(const std::string& dxfPath) {
 }
 
 void ConversionRun::Run(const std::string& shapefilePath, const std::string& dxfPath,
-                        const std::string& maxElementCountText,
-                        const std::string& traceFilePath) {
+                        const std::string& maxElementCountText, const std::string& traceFilePath) {
   const std::string baseName = RemoveFileExt(shapefilePath);
   const std::string dxfFileName = DxfFileName(dxfPath);
 
@@ -168,8 +167,7 @@ void ConvertShapefile(const std::string& shapefilePath, const std::string& dxfPa
 void ConvertShapefile(const std::string& shapefilePath, const std::string& dxfPath,
                       const std::string& maxElementCountText, const std::string& layerFieldText,
                       ConversionLog& log) {
-  ConvertShapefile(shapefilePath, dxfPath, maxElementCountText, layerFieldText, log,
-                   std::string());
+  ConvertShapefile(shapefilePath, dxfPath, maxElementCountText, layerFieldText, log, std::string());
 }
 
 }  // namespace dravik

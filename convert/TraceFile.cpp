@@ -36,7 +36,9 @@ void MakeFolders(const std::string& path) {
   if (!S_ISDIR(st.st_mode)) throw EInOutError(kIoPathNotFound);
 }
 
-char* AppendInt(char* out, std::int32_t value) { return std::to_chars(out, out + 12, value).ptr; }
+char* AppendInt(char* out, std::int32_t value) {
+  return std::to_chars(out, out + 12, value).ptr;
+}
 
 char* AppendText(char* out, const char* text) {
   std::size_t n = std::strlen(text);

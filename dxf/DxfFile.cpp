@@ -33,11 +33,14 @@ void DxfFile::LayerPair(std::string_view layerName) {
     return;
   }
   std::string safe(layer);
-  std::replace_if(safe.begin(), safe.end(), [](char c) { return c == '\r' || c == '\n'; }, '_');
+  std::replace_if(
+      safe.begin(), safe.end(), [](char c) { return c == '\r' || c == '\n'; }, '_');
   Pair("  8", safe);
 }
 
-void DxfFile::OpenDxfFile(const std::string& path) { out_.Create(path); }
+void DxfFile::OpenDxfFile(const std::string& path) {
+  out_.Create(path);
+}
 
 void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY) {
   Pair("  0", "SECTION");
@@ -105,6 +108,8 @@ void DxfFile::WriteDxfTrailer() {
   Pair("0", "EOF");
 }
 
-void DxfFile::CloseDxfFile() { out_.Close(); }
+void DxfFile::CloseDxfFile() {
+  out_.Close();
+}
 
 }  // namespace dravik

@@ -6,13 +6,19 @@
 namespace dravik {
 
 // Arcs: open POLYLINE with VERTEX entities and SEQEND.
-constexpr bool IsArcType(std::int32_t t) { return t == 3 || t == 13 || t == 23; }
+constexpr bool IsArcType(std::int32_t t) {
+  return t == 3 || t == 13 || t == 23;
+}
 
 // Polygons: the same, closed.
-constexpr bool IsPolygonType(std::int32_t t) { return t == 5 || t == 15 || t == 25; }
+constexpr bool IsPolygonType(std::int32_t t) {
+  return t == 5 || t == 15 || t == 25;
+}
 
 // Every other code, known or not, is drawn as POINT entities.
-constexpr bool IsPolylineType(std::int32_t t) { return IsArcType(t) || IsPolygonType(t); }
+constexpr bool IsPolylineType(std::int32_t t) {
+  return IsArcType(t) || IsPolygonType(t);
+}
 
 // The Z and M variants carry the record's elevation as Z; every other code
 // gets a Z of "0.0".

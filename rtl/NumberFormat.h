@@ -22,8 +22,7 @@ inline constexpr std::size_t kMaxNumberText = 48;
 // Writes the unpadded text of `value` with `decimals` decimals (0 to 9) into
 // `out`, which must hold kMaxNumberText bytes, and returns its length. With no
 // decimals no separator is written.
-std::size_t FormatDecimal(double value, int decimals, std::string_view decimalSeparator,
-                          char* out);
+std::size_t FormatDecimal(double value, int decimals, std::string_view decimalSeparator, char* out);
 
 // The same, filled with spaces to `width` (on the left, or on the right when
 // `leftJustify`). A longer text is never cut.

@@ -13,7 +13,9 @@ namespace dravik {
 
 TextFileWriter::TextFileWriter() : buffer_(new char[kBufferSize]) {}
 
-TextFileWriter::~TextFileWriter() { Release(); }
+TextFileWriter::~TextFileWriter() {
+  Release();
+}
 
 void TextFileWriter::Release() noexcept {
   if (fd_ >= 0) ::close(fd_);
@@ -36,7 +38,9 @@ void TextFileWriter::Create(const std::string& path) {
   inode_ = st.st_ino;
 }
 
-void TextFileWriter::ThrowNotOpen() const { throw EInOutError(kIoFileNotOpen); }
+void TextFileWriter::ThrowNotOpen() const {
+  throw EInOutError(kIoFileNotOpen);
+}
 
 void TextFileWriter::Flush() {
   std::size_t done = 0;

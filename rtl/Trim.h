@@ -7,7 +7,9 @@
 
 namespace dravik {
 
-constexpr bool IsTrimmedByte(char c) { return static_cast<unsigned char>(c) <= 32; }
+constexpr bool IsTrimmedByte(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
 
 constexpr std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsTrimmedByte(text.front())) text.remove_prefix(1);

@@ -18,15 +18,15 @@ using test::TempDir;
 using Lines = std::vector<std::string>;
 
 const Lines kHeaderTail = {
-    "  9", "$LUPREC", " 70", "    14", "  0", "ENDSEC", "  0", "SECTION", "  2", "TABLES",
-    "  0", "TABLE", "  2", "LTYPE", " 70", "2", "  0", "LTYPE", "  2", "CONTINUOUS",
-    " 70", "64", "  3", "Solid line", " 72", "65", " 73", "0", " 40", "0.0",
-    "  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "BLOCKS", "  0", "ENDSEC",
+    "  9", "$LUPREC", " 70", "    14",     "  0", "ENDSEC",  "  0", "SECTION", "  2", "TABLES",
+    "  0", "TABLE",   "  2", "LTYPE",      " 70", "2",       "  0", "LTYPE",   "  2", "CONTINUOUS",
+    " 70", "64",      "  3", "Solid line", " 72", "65",      " 73", "0",       " 40", "0.0",
+    "  0", "ENDTAB",  "  0", "ENDSEC",     "  0", "SECTION", "  2", "BLOCKS",  "  0", "ENDSEC",
     "  0", "SECTION", "  2", "ENTITIES"};
 
 Lines Header(const char* maxX, const char* maxY, const char* minX, const char* minY) {
-  Lines lines = {"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMAX", " 10", maxX, " 20", maxY,
-                 "  9", "$EXTMIN", " 10", minX, " 20", minY};
+  Lines lines = {"  0", "SECTION", "  2", "HEADER",  "  9", "$EXTMAX", " 10", maxX,
+                 " 20", maxY,      "  9", "$EXTMIN", " 10", minX,      " 20", minY};
   lines.insert(lines.end(), kHeaderTail.begin(), kHeaderTail.end());
   return lines;
 }
@@ -53,9 +53,9 @@ TEST_F(DxfFileTest, FileWithoutEntitiesHas64Lines) {
   dxf_.WriteDxfHeader(0, 5, 10, 10);
   dxf_.WriteDxfTrailer();
   dxf_.CloseDxfFile();
-  Lines expected = Concat({Header("        10.00000", "        10.00000", "         0.00000",
-                                  "         5.00000"),
-                           kTrailer});
+  Lines expected = Concat(
+      {Header("        10.00000", "        10.00000", "         0.00000", "         5.00000"),
+       kTrailer});
   EXPECT_EQ(expected.size(), 64u);
   EXPECT_EQ(Written(), expected);
 }
@@ -78,11 +78,15 @@ TEST_F(DxfFileTest, PolygonWorkedExample) {
   auto vertex = [](const char* x, const char* y) {
     return Lines{"  0", "VERTEX", "  8", "lvl_1", " 10", x, " 20", y, " 30", "0.0"};
   };
-  Lines expected = Concat({Header(ten, ten, zero, zero),
-                           {"  0", "POLYLINE", "  8", "lvl_1", "  6", "CONTINUOUS", " 66", "1",
-                            " 70", "1"},
-                           vertex(zero, zero), vertex(zero, ten), vertex(ten, ten),
-                           vertex(zero, zero), {"  0", "SEQEND", "  8", "0"}, kTrailer});
+  Lines expected =
+      Concat({Header(ten, ten, zero, zero),
+              {"  0", "POLYLINE", "  8", "lvl_1", "  6", "CONTINUOUS", " 66", "1", " 70", "1"},
+              vertex(zero, zero),
+              vertex(zero, ten),
+              vertex(ten, ten),
+              vertex(zero, zero),
+              {"  0", "SEQEND", "  8", "0"},
+              kTrailer});
   EXPECT_EQ(expected.size(), 118u);
   EXPECT_EQ(Written(), expected);
 }
@@ -101,18 +105,19 @@ TEST_F(DxfFileTest, PointWorkedExample) {
     dxf_.CloseDxfFile();
     const char* x = "      1000.50000";
     const char* y = "     -2000.25000";
-    Lines expected =
-        Concat({Header(x, y, x, y),
-                {"  0", "POINT", "  8", "lvl_1", " 10", x, " 20", y, " 30",
-                 type == 11 ? "        12.50000" : "0.0"},
-                kTrailer});
+    Lines expected = Concat({Header(x, y, x, y),
+                             {"  0", "POINT", "  8", "lvl_1", " 10", x, " 20", y, " 30",
+                              type == 11 ? "        12.50000" : "0.0"},
+                             kTrailer});
     EXPECT_EQ(expected.size(), 74u);
     EXPECT_EQ(Written(), expected) << "type " << type;
   }
 }
 
 // Entity lines alone, after the 60 header lines.
-Lines EntityLines(const Lines& all) { return Lines(all.begin() + 60, all.end() - 4); }
+Lines EntityLines(const Lines& all) {
+  return Lines(all.begin() + 60, all.end() - 4);
+}
 
 TEST_F(DxfFileTest, ZIsWrittenForElevationTypesOnly) {
   const int elevationTypes[] = {11, 13, 15, 18, 21, 23, 25, 28};
@@ -144,10 +149,16 @@ TEST_F(DxfFileTest, SeveralVerticesOfAPointTypeGiveOnePointEach) {
   dxf_.WriteSeqEnd(18);
   dxf_.WriteDxfTrailer();
   dxf_.CloseDxfFile();
-  const Lines expected = {"  0", "POINT", "  8", "M", " 10", "         1.00000", " 20",
-                          "         2.00000", " 30", "         7.00000", "  0", "POINT", "  8",
-                          "M", " 10", "         3.00000", " 20", "         4.00000", " 30",
-                          "         7.00000"};
+  const Lines expected = {"  0", "POINT",
+                          "  8", "M",
+                          " 10", "         1.00000",
+                          " 20", "         2.00000",
+                          " 30", "         7.00000",
+                          "  0", "POINT",
+                          "  8", "M",
+                          " 10", "         3.00000",
+                          " 20", "         4.00000",
+                          " 30", "         7.00000"};
   EXPECT_EQ(EntityLines(Written()), expected);
 }
 

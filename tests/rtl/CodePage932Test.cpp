@@ -14,10 +14,10 @@ TEST(CodePage932, RoundTripsJapanese) {
 }
 
 TEST(CodePage932, UnconvertibleCharactersBecomeQuestionMarks) {
-  EXPECT_EQ(Utf8ToCp932("a☃b"), "a?b");        // no snowman in code page 932
-  EXPECT_EQ(Cp932ToUtf8("a\x81"), "a?");        // cut after a lead byte
-  EXPECT_EQ(Cp932ToUtf8("\xA0z"), "?z");        // not a character
-  EXPECT_EQ(Utf8ToCp932("\xE2\x98"), "?");      // broken UTF-8
+  EXPECT_EQ(Utf8ToCp932("a☃b"), "a?b");     // no snowman in code page 932
+  EXPECT_EQ(Cp932ToUtf8("a\x81"), "a?");    // cut after a lead byte
+  EXPECT_EQ(Cp932ToUtf8("\xA0z"), "?z");    // not a character
+  EXPECT_EQ(Utf8ToCp932("\xE2\x98"), "?");  // broken UTF-8
 }
 
 }  // namespace

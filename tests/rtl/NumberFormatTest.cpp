@@ -13,7 +13,9 @@ struct FixedCase {
   const char* text;  // "%16.5f" by the program's rules
 };
 
-void PrintTo(const FixedCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const FixedCase& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
 
 class NumberText16 : public ::testing::TestWithParam<FixedCase> {};
 

@@ -6,17 +6,16 @@ namespace dravik {
 namespace {
 
 TEST(PathExt, ChangesTheExtensionOfTheLastComponent) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/data/roads.shp", "/data/roads.dxf"},
-      {"old.maps/roads", "old.maps/roads.dxf"},
-      {"roads.tar.shp", "roads.tar.dxf"},
-      {"roads.SHP", "roads.dxf"},
-      {"a.表", "a.dxf"},
-      {"表.shp", "表.dxf"},
-      {"map.txt", "map.dxf"},
-      {"", ".dxf"},
-      {"a\\b.c", "a\\b.dxf"},
-      {"dir.x/", "dir.x/.dxf"}};
+  const std::pair<const char*, const char*> cases[] = {{"/data/roads.shp", "/data/roads.dxf"},
+                                                       {"old.maps/roads", "old.maps/roads.dxf"},
+                                                       {"roads.tar.shp", "roads.tar.dxf"},
+                                                       {"roads.SHP", "roads.dxf"},
+                                                       {"a.表", "a.dxf"},
+                                                       {"表.shp", "表.dxf"},
+                                                       {"map.txt", "map.dxf"},
+                                                       {"", ".dxf"},
+                                                       {"a\\b.c", "a\\b.dxf"},
+                                                       {"dir.x/", "dir.x/.dxf"}};
   for (auto [path, expected] : cases) EXPECT_EQ(ChangeFileExt(path, ".dxf"), expected) << path;
 }
 

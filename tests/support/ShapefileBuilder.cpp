@@ -11,7 +11,9 @@ ShapefileBuilder::ShapefileBuilder(const std::string& basePath, int shapeType)
   if (shp_ == nullptr || dbf_ == nullptr) throw std::runtime_error("cannot create " + basePath);
 }
 
-ShapefileBuilder::~ShapefileBuilder() { Close(); }
+ShapefileBuilder::~ShapefileBuilder() {
+  Close();
+}
 
 void ShapefileBuilder::Close() {
   if (shp_ != nullptr) SHPClose(shp_);
@@ -43,10 +45,11 @@ int ShapefileBuilder::AddShape(const std::vector<int>& partStarts,
     z.push_back(v.z);
   }
   std::vector<int> partTypes(partStarts.size(), SHPP_RING);
-  SHPObject* object = SHPCreateObject(
-      shapeType_, -1, static_cast<int>(partStarts.size()),
-      partStarts.empty() ? nullptr : partStarts.data(), partTypes.empty() ? nullptr : partTypes.data(),
-      static_cast<int>(vertices.size()), x.data(), y.data(), z.data(), nullptr);
+  SHPObject* object =
+      SHPCreateObject(shapeType_, -1, static_cast<int>(partStarts.size()),
+                      partStarts.empty() ? nullptr : partStarts.data(),
+                      partTypes.empty() ? nullptr : partTypes.data(),
+                      static_cast<int>(vertices.size()), x.data(), y.data(), z.data(), nullptr);
   int record = SHPWriteObject(shp_, -1, object);
   SHPDestroyObject(object);
   if (record < 0) throw std::runtime_error("cannot write shape");

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "tests/convert/ConversionFixture.h"
+
+namespace dravik::test {
+namespace {
+
+class FieldSelection : public ConversionFixture {
+ protected:
+  // Fields NAME (text), CODE (integer), AREA (decimals), ELEV, AFTER; two
+  // records, but the table has a row for the first only.
+  void SetUp() override {
+    ShapefileBuilder shp(Base(), SHPT_POINTZ);
+    int name = shp.AddField("NAME", FTString, 12);
+    int code = shp.AddField("CODE", FTInteger, 6);
+    int area = shp.AddField("AREA", FTDouble, 12, 3);
+    int elev = shp.AddField("ELEV", FTDouble, 10, 2);
+    shp.AddField("AFTER", FTString, 4);
+    shp.AddPoint(1, 1);
+    shp.SetString(0, name, "main st");
+    shp.SetInt(0, code, 42);
+    shp.SetDouble(0, area, 2.5);
+    shp.SetDouble(0, elev, 7.75);
+    shp.Close();
+    // A second shape without a row of its own in the table.
+    SHPHandle more = SHPOpen((Base() + ".shp").c_str(), "r+b");
+    SHPObject* point =
+        SHPCreateSimpleObject(SHPT_POINTZ, 1, std::vector<double>{2}.data(),
+                              std::vector<double>{2}.data(), std::vector<double>{0}.data());
+    SHPWriteObject(more, -1, point);
+    SHPDestroyObject(point);
+    SHPClose(more);
+  }
+};
+
+struct SelectionCase {
+  std::string layerText;
+  Lines layerLog;         // the line about the layer field, if any
+  std::string selection;  // the last log line
+  std::string firstLayer;
+};
+
+TEST_F(FieldSelection, LayerFieldIsMatchedExactlyAndShapesTheLayerNames) {
+  const Lines listing = {"0：NAME", "1：CODE", "2：AREA", "3：ELEV"};
+  const SelectionCase cases[] = {{"", {}, "proceeding with id = -1, elevation = 3", "lvl_1"},
+                                 {"  \t", {}, "proceeding with id = -1, elevation = 3", "lvl_1"},
+                                 {"NAME",
+                                  {"proceeding with field NAME for LayerNames"},
+                                  "proceeding with id = 0, elevation = 3",
+                                  "lvl_main st"},
+                                 {"CODE",
+                                  {"proceeding with field CODE for LayerNames"},
+                                  "proceeding with id = 1, elevation = 3",
+                                  "42"},
+                                 {"AREA",
+                                  {"proceeding with field AREA for LayerNames"},
+                                  "proceeding with id = 2, elevation = 3",
+                                  "3"},
+                                 {"ELEV",
+                                  {"proceeding with field ELEV for LayerNames"},
+                                  "proceeding with id = 3, elevation = 3",
+                                  "8"},
+                                 {" NAME",
+                                  {"Id field  NAME not found, using default"},
+                                  "proceeding with id = -1, elevation = 3",
+                                  "lvl_1"},
+                                 {"NAME ",
+                                  {"Id field NAME  not found, using default"},
+                                  "proceeding with id = -1, elevation = 3",
+                                  "lvl_1"},
+                                 {"name",
+                                  {"Id field name not found, using default"},
+                                  "proceeding with id = -1, elevation = 3",
+                                  "lvl_1"},
+                                 {"ABCDEFGHIJKLMNOPQRS",
+                                  {"Id field ABCDEFGHIJKLMNO not found, using default"},
+                                  "proceeding with id = -1, elevation = 3",
+                                  "lvl_1"},
+                                 // The layer search covers every field, also those after ELEV.
+                                 {"AFTER",
+                                  {"proceeding with field AFTER for LayerNames"},
+                                  "proceeding with id = 4, elevation = 3",
+                                  "lvl_"}};
+  for (const SelectionCase& c : cases) {
+    log_.lines.clear();
+    Convert(Base(), "", c.layerText);
+    Lines expected = c.layerLog;
+    expected.insert(expected.end(), listing.begin(), listing.end());
+    expected.push_back(c.selection);
+    EXPECT_EQ(FieldLog(), expected) << '"' << c.layerText << '"';
+    Lines entities = EntityLines();
+    Lines layers = ValuesAfter(entities, "  8");
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0], c.firstLayer) << '"' << c.layerText << '"';
+    // The record without a row: the record-number layer and no elevation.
+    EXPECT_EQ(layers[1], "lvl_2") << '"' << c.layerText << '"';
+    EXPECT_EQ(ValuesAfter(entities, " 30"), (Lines{"         7.75000", "         0.00000"}));
+  }
+}
+
+TEST_F(ConversionFixture, ElevationFieldIsTheFirstFieldNamedExactlyELEV) {
+  struct Case {
+    std::vector<std::string> fields;
+    Lines listing;
+    int elevation;
+  };
+  const Case cases[] = {
+      {{"A", "ELEV", "B"}, {"0：A", "1：ELEV"}, 1},
+      {{"elev", "ELEVATION", "XELEV"}, {"0：elev", "1：ELEVATION", "2：XELEV"}, -1},
+      {{}, {}, -1}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string base = Base("t" + std::to_string(n++));
+    {
+      ShapefileBuilder shp(base, SHPT_POINT);
+      for (const std::string& f : c.fields) shp.AddField(f, FTDouble, 8, 1);
+      shp.AddPoint(0, 0);
+      for (int i = 0; i < static_cast<int>(c.fields.size()); ++i) shp.SetDouble(0, i, 1.5);
+    }
+    log_.lines.clear();
+    Convert(base, "", "X");
+    Lines expected = {"Id field X not found, using default"};
+    expected.insert(expected.end(), c.listing.begin(), c.listing.end());
+    expected.push_back("proceeding with id = -1, elevation = " + std::to_string(c.elevation));
+    EXPECT_EQ(FieldLog(), expected);
+  }
+}
+
+TEST_F(ConversionFixture, NumericLayerValuesRoundHalfAwayFromZero) {
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT);
+    int v = shp.AddField("V", FTDouble, 12, 2);
+    const double values[] = {2.5, -2.5, 0.5, 0.4, -0.4, 1234567.0};
+    for (int i = 0; i < 6; ++i) {
+      shp.AddPoint(i, i);
+      shp.SetDouble(i, v, values[i]);
+    }
+  }
+  Convert(Base(), "", "V");
+  EXPECT_EQ(ValuesAfter(EntityLines(), "  8"), (Lines{"3", "-3", "1", "0", "0", "1234567"}));
+}
+
+}  // namespace
+}  // namespace dravik::test

@@ -1,0 +1,114 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "convert/ConversionError.h"
+#include "rtl/InOutError.h"
+#include "tests/convert/ConversionFixture.h"
+
+namespace dravik::test {
+namespace {
+
+class ConversionFailure : public ConversionFixture {
+ protected:
+  void SetUp() override {
+    ShapefileBuilder shp(Base(), SHPT_ARC);
+    shp.AddField("NAME", FTString, 8);
+    for (int i = 0; i < 3; ++i) shp.AddShape({0}, {{0, 0}, {1, 1}});
+  }
+
+  // The message of the error the run raises, "" when it succeeds.
+  std::string FailureOf(const std::string& shapefile, const std::string& dxf) {
+    try {
+      ConvertShapefile(shapefile, dxf, "", "", log_, TracePath());
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  static int OpenFileCount() {
+    int n = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  }
+};
+
+TEST_F(ConversionFailure, EachFailureHasItsMessageAndLeavesNoDrawing) {
+  const int filesBefore = OpenFileCount();
+  ASSERT_EQ(::mkdir((dir_ / "folder.dxf").c_str(), 0755), 0);
+  test::WriteFile(dir_ / "nodbf.shp", ReadFile(Base() + ".shp"));
+  test::WriteFile(dir_ / "nodbf.shx", ReadFile(Base() + ".shx"));
+  const struct {
+    std::string shapefile, dxf, message;
+  } cases[] = {
+      {dir_ / "missing.shp", DxfPath(), "シェープファイルを開けません: " + dir_ / "missing.shp"},
+      {dir_ / "nodbf.shp", DxfPath(), "属性テーブルを開けません: " + dir_ / "nodbf.dbf"},
+      {Base(), dir_ / "no/such/out.dxf", "不正なファイル名です"},
+      {Base(), dir_ / "folder", "ファイルへのアクセスが拒否されました"},
+      {Base(), "", "不正なファイル名です"},
+      {Base(), dir_.Path() + "/", "不正なファイル名です"}};
+  for (const auto& c : cases) {
+    log_.lines.clear();
+    EXPECT_EQ(FailureOf(c.shapefile, c.dxf), c.message) << c.shapefile << " -> " << c.dxf;
+    EXPECT_TRUE(log_.lines.empty());
+    EXPECT_FALSE(FileExists(DxfPath()));
+    EXPECT_FALSE(FileExists(dir_ / "no"));
+    EXPECT_FALSE(FileExists(TracePath()));
+  }
+  EXPECT_FALSE(FileExists(".dxf"));
+  EXPECT_EQ(OpenFileCount(), filesBefore);
+  EXPECT_EQ(FailureOf(Base(), DxfPath()), "");
+}
+
+TEST_F(ConversionFailure, TraceFileThatCannotBeCreatedRemovesTheStartedDrawing) {
+  const int filesBefore = OpenFileCount();
+  try {
+    ConvertShapefile(Base(), DxfPath(), "", "", log_, dir_ / "no/such/trace.txt");
+    FAIL() << "the run succeeded";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), kIoPathNotFound);
+  }
+  EXPECT_EQ(log_.lines.size(), 4u);  // the summary came before
+  EXPECT_FALSE(FileExists(DxfPath()));
+  EXPECT_EQ(OpenFileCount(), filesBefore);
+}
+
+TEST_F(ConversionFailure, FullDiskDuringTheRecordsRemovesNothingOfTheUsers) {
+  {
+    ShapefileBuilder big(Base("big"), SHPT_ARC);
+    std::vector<Vertex> line(1000, Vertex{1, 2});
+    for (int i = 0; i < 200; ++i) big.AddShape({0}, line);
+  }
+  const std::string full = dir_ / "full.dxf";
+  ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+  EXPECT_EQ(FailureOf(Base("big"), full), "ディスクがいっぱいです");
+  EXPECT_TRUE(FileExists("/dev/full"));
+  // The lines traced before the failure are kept.
+  EXPECT_FALSE(TraceLines().empty());
+  EXPECT_EQ(FailureOf(Base("big"), DxfPath()), "");
+}
+
+TEST_F(ConversionFailure, DefaultTraceFileLivesInTheCacheFolder) {
+  const char* saved = std::getenv("XDG_CACHE_HOME");
+  std::string savedValue = saved != nullptr ? saved : "";
+  ::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+  ConvertShapefile(Base(), DxfPath(), "", "", log_);
+  EXPECT_EQ(CrLfLines(ReadFile(dir_ / "cache/dravik/test.txt")).size(), 3u);
+  // A cache "folder" that is a file cannot hold the trace file.
+  test::WriteFile(dir_ / "cachefile", "");
+  ::setenv("XDG_CACHE_HOME", (dir_ / "cachefile").c_str(), 1);
+  EXPECT_THROW(ConvertShapefile(Base(), DxfPath(), "", "", log_), EInOutError);
+  EXPECT_FALSE(FileExists(DxfPath()));
+  if (saved != nullptr) {
+    ::setenv("XDG_CACHE_HOME", savedValue.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CACHE_HOME");
+  }
+}
+
+}  // namespace
+}  // namespace dravik::test

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/convert/ConversionFixture.h"
+
+namespace dravik::test {
+namespace {
+
+const Lines kHeaderTail = {
+    "  9", "$LUPREC", " 70", "    14",     "  0", "ENDSEC",  "  0", "SECTION", "  2", "TABLES",
+    "  0", "TABLE",   "  2", "LTYPE",      " 70", "2",       "  0", "LTYPE",   "  2", "CONTINUOUS",
+    " 70", "64",      "  3", "Solid line", " 72", "65",      " 73", "0",       " 40", "0.0",
+    "  0", "ENDTAB",  "  0", "ENDSEC",     "  0", "SECTION", "  2", "BLOCKS",  "  0", "ENDSEC",
+    "  0", "SECTION", "  2", "ENTITIES"};
+
+// The kinds of entities in order, e.g. "POLYLINE VERTEX VERTEX SEQEND".
+std::string Signature(const Lines& entityLines) {
+  std::string signature;
+  for (const std::string& kind : ValuesAfter(entityLines, "  0")) {
+    signature += (signature.empty() ? "" : " ") + kind;
+  }
+  return signature;
+}
+
+using ConversionRun = ConversionFixture;
+
+TEST_F(ConversionRun, ShapefileWithoutRecords) {
+  { ShapefileBuilder shp(Base(), SHPT_ARC); }
+  Convert(Base() + ".shp");
+  const std::string zeros =
+      "          0.00000           0.00000           0.00000           0.00000";
+  EXPECT_EQ(log_.lines, (Lines{"最小：" + zeros, "最大：" + zeros, "オブジェクト数： 0",
+                               "タイプ：Arc", "proceeding with id = -1, elevation = -1"}));
+  Lines expected = {"  0", "SECTION",          "  2", "HEADER",           "  9", "$EXTMAX",
+                    " 10", "         0.00000", " 20", "         0.00000", "  9", "$EXTMIN",
+                    " 10", "         0.00000", " 20", "         0.00000"};
+  expected.insert(expected.end(), kHeaderTail.begin(), kHeaderTail.end());
+  expected.insert(expected.end(), {"0", "ENDSEC", "0", "EOF"});
+  EXPECT_EQ(DxfLines(), expected);
+  EXPECT_TRUE(FileExists(TracePath()));
+  EXPECT_EQ(ReadFile(TracePath()), "");
+}
+
+TEST_F(ConversionRun, PointZWithLayerAndElevationFieldsByteForByte) {
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINTZ);
+    int name = shp.AddField("NAME", FTString, 10);
+    int elev = shp.AddField("ELEV", FTDouble, 10, 2);
+    int r = shp.AddPoint(1000.5, -2000.25, 77);  // the shape's own Z is not used
+    shp.SetString(r, name, "roads");
+    shp.SetDouble(r, elev, 12.5);
+  }
+  log_.separator = ",";
+  Convert(Base() + ".shp", "", "NAME");
+  EXPECT_EQ(
+      log_.lines,
+      (Lines{"最小：       1000,50000       -2000,25000          77,00000           0,00000",
+             "最大：       1000,50000       -2000,25000          77,00000           0,00000",
+             "オブジェクト数： 1", "タイプ：PointZ", "proceeding with field NAME for LayerNames",
+             "0：NAME", "1：ELEV", "proceeding with id = 0, elevation = 1"}));
+  const char* x = "      1000.50000";
+  const char* y = "     -2000.25000";
+  Lines expected = {"  0", "SECTION", "  2", "HEADER",  "  9", "$EXTMAX", " 10", x,
+                    " 20", y,         "  9", "$EXTMIN", " 10", x,         " 20", y};
+  expected.insert(expected.end(), kHeaderTail.begin(), kHeaderTail.end());
+  expected.insert(expected.end(), {"  0", "POINT", "  8", "lvl_roads", " 10", x, " 20", y, " 30",
+                                   "        12.50000", "0", "ENDSEC", "0", "EOF"});
+  EXPECT_EQ(DxfLines(), expected);
+  EXPECT_EQ(TraceLines(), (Lines{"recNum=0 nVertices=1 nParts=0 Start=-1"}));
+}
+
+struct TypeCase {
+  int type;
+  const char* signature;
+  bool writesElevation;
+};
+
+// Two records of each type, three vertices each; lines and polygons in two
+// parts (0 and 2), the others without parts.
+TEST_F(ConversionRun, EveryShapeTypeGivesItsEntities) {
+  const TypeCase cases[] = {
+      {SHPT_POINT, "POINT POINT", false},
+      {SHPT_POINTZ, "POINT POINT", true},
+      {SHPT_POINTM, "POINT POINT", true},
+      {SHPT_ARC, "POLYLINE VERTEX VERTEX SEQEND POLYLINE VERTEX SEQEND", false},
+      {SHPT_ARCZ, "POLYLINE VERTEX VERTEX SEQEND POLYLINE VERTEX SEQEND", true},
+      {SHPT_ARCM, "POLYLINE VERTEX VERTEX SEQEND POLYLINE VERTEX SEQEND", true},
+      {SHPT_POLYGON, "POLYLINE VERTEX VERTEX SEQEND POLYLINE VERTEX SEQEND", false},
+      {SHPT_POLYGONZ, "POLYLINE VERTEX VERTEX SEQEND POLYLINE VERTEX SEQEND", true},
+      {SHPT_POLYGONM, "POLYLINE VERTEX VERTEX SEQEND POLYLINE VERTEX SEQEND", true},
+      {SHPT_MULTIPOINT, "POINT POINT POINT", false},
+      {SHPT_MULTIPOINTZ, "POINT POINT POINT", true},
+      {SHPT_MULTIPOINTM, "POINT POINT POINT", true},
+      {SHPT_MULTIPATCH, "POINT POINT POINT", false}};
+  for (const TypeCase& c : cases) {
+    const std::string base = Base("type" + std::to_string(c.type));
+    const bool single = c.type == SHPT_POINT || c.type == SHPT_POINTZ || c.type == SHPT_POINTM;
+    const bool parts = !single && c.type != SHPT_MULTIPOINT && c.type != SHPT_MULTIPOINTZ &&
+                       c.type != SHPT_MULTIPOINTM;
+    {
+      ShapefileBuilder shp(base, c.type);
+      int elev = shp.AddField("ELEV", FTDouble, 10, 2);
+      for (int r = 0; r < 2; ++r) {
+        if (single) {
+          shp.AddPoint(r, r);
+        } else {
+          shp.AddShape(parts ? std::vector<int>{0, 2} : std::vector<int>{},
+                       {{0, 0}, {1, 1}, {2, 2}});
+        }
+        shp.SetDouble(r, elev, 12.5);
+      }
+    }
+    Convert(base);
+    Lines entities = EntityLines();
+    const std::string perRecord = c.signature;
+    EXPECT_EQ(Signature(entities), single ? perRecord : perRecord + " " + perRecord) << c.type;
+    for (const std::string& z : ValuesAfter(entities, " 30")) {
+      EXPECT_EQ(z, c.writesElevation ? "        12.50000" : "0.0") << c.type;
+    }
+    EXPECT_EQ(ValuesAfter(entities, "  8").front(), "lvl_1") << c.type;
+    if (parts) {
+      EXPECT_EQ(ValuesAfter(entities, " 70"),
+                (c.type % 10 == 5 ? Lines{"1", "1", "1", "1"} : Lines{}))
+          << c.type;
+      EXPECT_EQ(TraceLines()[1], "recNum=1 nVertices=3 nParts=2 Start=2");
+    }
+  }
+}
+
+TEST_F(ConversionRun, PartsSplitPolylinesAndEveryVertexOfARecordSharesLayerAndZ) {
+  {
+    ShapefileBuilder shp(Base(), SHPT_ARCZ);
+    int elev = shp.AddField("ELEV", FTDouble, 10, 2);
+    shp.AddShape({0, 3}, {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}});
+    shp.SetDouble(0, elev, -3.25);
+    shp.AddShape({0}, {{5, 5}, {6, 6}});
+    shp.SetDouble(1, elev, 4);
+  }
+  Convert(Base());
+  Lines entities = EntityLines();
+  EXPECT_EQ(Signature(entities),
+            "POLYLINE VERTEX VERTEX VERTEX SEQEND POLYLINE VERTEX VERTEX SEQEND "
+            "POLYLINE VERTEX VERTEX SEQEND");
+  EXPECT_EQ(ValuesAfter(entities, "  8"),
+            (Lines{"lvl_1", "lvl_1", "lvl_1", "lvl_1", "0", "lvl_1", "lvl_1", "lvl_1", "0", "lvl_2",
+                   "lvl_2", "lvl_2", "0"}));
+  EXPECT_EQ(ValuesAfter(entities, " 30"),
+            (Lines{"        -3.25000", "        -3.25000", "        -3.25000", "        -3.25000",
+                   "        -3.25000", "         4.00000", "         4.00000"}));
+  EXPECT_EQ(TraceLines(), (Lines{"recNum=0 nVertices=5 nParts=2 Start=3",
+                                 "recNum=1 nVertices=2 nParts=1 Start=-1"}));
+}
+
+TEST_F(ConversionRun, NullShapeGetsATraceLineAndNoEntity) {
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT);
+    shp.AddPoint(1, 1);
+    shp.AddNull();
+    shp.AddPoint(3, 3);
+  }
+  Convert(Base());
+  Lines entities = EntityLines();
+  EXPECT_EQ(Signature(entities), "POINT POINT");
+  EXPECT_EQ(ValuesAfter(entities, "  8"), (Lines{"lvl_1", "lvl_3"}));
+  EXPECT_EQ(TraceLines()[1], "recNum=1 nVertices=0 nParts=0 Start=-1");
+}
+
+// Part starts are taken as they stand: vertices before the first start are
+// written without a POLYLINE head.
+TEST_F(ConversionRun, FirstPartStartingLateIsNotRepaired) {
+  {
+    ShapefileBuilder shp(Base(), SHPT_ARC);
+    shp.AddShape({0, 4}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}});
+  }
+  // The writer always starts the first part at 0: patch the first part start
+  // of record 0 (file header 100, record header 8, type 4, box 32, counts 8).
+  std::string shp = ReadFile(Base() + ".shp");
+  shp[152] = 2;
+  WriteFile(Base() + ".shp", shp);
+  Convert(Base());
+  EXPECT_EQ(Signature(EntityLines()),
+            "VERTEX VERTEX POLYLINE VERTEX VERTEX SEQEND POLYLINE VERTEX SEQEND");
+  EXPECT_EQ(TraceLines(), (Lines{"recNum=0 nVertices=5 nParts=2 Start=4"}));
+}
+
+TEST_F(ConversionRun, TwoRunsLeaveOnlyTheSecondInTheFilesAndBothInTheLog) {
+  {
+    ShapefileBuilder shp(Base("big"), SHPT_POINT);
+    for (int i = 0; i < 5; ++i) shp.AddPoint(i, i);
+    ShapefileBuilder small(Base("small"), SHPT_POINT);
+    small.AddPoint(9, 9);
+  }
+  Convert(Base("big"));
+  Convert(Base("small"));
+  EXPECT_EQ(Signature(EntityLines()), "POINT");
+  EXPECT_EQ(TraceLines().size(), 1u);
+  EXPECT_EQ(log_.lines.size(), 10u);
+}
+
+TEST_F(ConversionRun, ShapefilePathMayCarryAnyOfItsExtensionsOrNone) {
+  {
+    ShapefileBuilder roads(Base("roads"), SHPT_POINT);
+    roads.AddPoint(1, 1);
+    ShapefileBuilder tar(Base("roads.tar"), SHPT_POINT);
+    tar.AddPoint(1, 1);
+    tar.AddPoint(2, 2);
+  }
+  for (const char* ext : {".shp", ".dbf", ".shx", "", ".anything"}) {
+    log_.lines.clear();
+    Convert(Base("roads") + ext);
+    EXPECT_EQ(log_.lines[2], "オブジェクト数： 1") << ext;
+  }
+  // The last extension only: roads.tar.shp is not roads.shp.
+  log_.lines.clear();
+  Convert(Base("roads.tar") + ".shp");
+  EXPECT_EQ(log_.lines[2], "オブジェクト数： 2");
+}
+
+TEST_F(ConversionRun, DxfPathGetsTheDxfExtension) {
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT);
+    shp.AddPoint(1, 1);
+  }
+  ASSERT_EQ(::mkdir((dir_ / "old.maps").c_str(), 0755), 0);
+  const std::pair<std::string, std::string> cases[] = {{"map.txt", "map.dxf"},
+                                                       {"plain", "plain.dxf"},
+                                                       {"old.maps/map", "old.maps/map.dxf"},
+                                                       {"upper.DXF", "upper.dxf"}};
+  for (const auto& [given, written] : cases) {
+    Convert(Base(), "", "", dir_ / given);
+    EXPECT_TRUE(FileExists(dir_ / written)) << given;
+  }
+  EXPECT_FALSE(FileExists(dir_ / "map.txt"));
+  EXPECT_FALSE(FileExists(dir_ / "old.dxf"));
+}
+
+// Code page 932 attribute data: names shown decoded in the log, values
+// written into the drawing byte for byte.
+TEST_F(ConversionRun, ShiftJisAttributesFromARealFile) {
+  Convert(std::string(DRAVIK_TEST_DATA) + "/xjr-shift-jis/shift_jis.shp", "", "書籍名");
+  EXPECT_EQ(FieldLog(), (Lines{"proceeding with field 書籍名 for LayerNames", "0：書籍名",
+                               "1：著者", "proceeding with id = 0, elevation = -1"}));
+  Lines layers = ValuesAfter(EntityLines(), "  8");
+  ASSERT_EQ(layers.size(), 6u);
+  EXPECT_EQ(layers[0],
+            "lvl_"
+            "\x95\x82\x89\x5f");  // 浮雲 in code page 932
+  EXPECT_EQ(layers[1],
+            "lvl_"
+            "\x8F\x5C\x8E\x4F\x96\xE9");  // 十三夜; 十 ends in a backslash byte
+}
+
+TEST_F(ConversionRun, RealFilesOfTheOddTypes) {
+  Convert(std::string(DRAVIK_TEST_DATA) + "/mbostock-empty/empty.shp");
+  EXPECT_EQ(DxfLines().size(), 64u);
+  Convert(std::string(DRAVIK_TEST_DATA) + "/goshp-multipatch/multipatch.shp");
+  Lines trace = TraceLines();
+  ASSERT_EQ(trace.size(), 1u);
+  std::istringstream fields(trace[0]);
+  std::string recNum, vertices;
+  fields >> recNum >> vertices;
+  EXPECT_EQ(Signature(EntityLines()), [&] {
+    std::string s;
+    int n = std::stoi(vertices.substr(vertices.find('=') + 1));
+    for (int i = 0; i < n; ++i) s += i ? " POINT" : "POINT";
+    return s;
+  }());
+  log_.lines.clear();
+  Convert(std::string(DRAVIK_TEST_DATA) + "/goshp-polylinez/polylinez.shp");
+  EXPECT_EQ(log_.lines[3], "タイプ：ArcZ");
+}
+
+}  // namespace
+}  // namespace dravik::test
