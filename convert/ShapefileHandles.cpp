@@ -26,6 +26,9 @@ SAHooks ReadHooks() {
   SAHooks hooks;
   SASetupDefaultHooks(&hooks);
   hooks.Atof = AtofClassic;
+  // The library's own complaints would go to stderr; the run reports a
+  // failure to open or read in its own words instead.
+  hooks.Error = [](const char*) {};
   return hooks;
 }
 

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/ShapefileBuilder.h"
+#include "tests/support/TempDir.h"
+
+namespace dravik::test {
+namespace {
+
+struct Result {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+class DravikConvert : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShapefileBuilder shp(dir_ / "roads", SHPT_POINT);
+    int name = shp.AddField("NAME", FTString, 8);
+    shp.AddPoint(1000.5, 2);
+    shp.SetString(0, name, "A");
+  }
+
+  // Runs the converter with `arguments` (already quoted for the shell).
+  Result Run(const std::string& arguments, const std::string& environment = "") {
+    const std::string command = "env XDG_CACHE_HOME='" + dir_.Path() + "/cache' " + environment +
+                                " '" DRAVIK_CONVERT "' " + arguments + " >'" + (dir_ / "out") +
+                                "' 2>'" + (dir_ / "err") + "' </dev/null";
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "out"),
+            ReadFile(dir_ / "err")};
+  }
+
+  std::string Quoted(const std::string& name) const { return "'" + (dir_ / name) + "'"; }
+
+  TempDir dir_;
+};
+
+TEST_F(DravikConvert, PrintsTheLogAndExitsZero) {
+  Result r = Run("--layer-field NAME --max-elements ' 1' " + Quoted("roads.shp") + " " +
+                 Quoted("roads.txt"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "最小：       1000.50000           2.00000           0.00000           0.00000\n"
+            "最大：       1000.50000           2.00000           0.00000           0.00000\n"
+            "オブジェクト数： 1\n"
+            "タイプ：Point\n"
+            "proceeding with field NAME for LayerNames\n"
+            "0：NAME\n"
+            "proceeding with id = 0, elevation = -1\n");
+  EXPECT_TRUE(FileExists(dir_ / "roads.dxf"));
+  EXPECT_TRUE(FileExists(dir_ / "cache/dravik/test.txt"));
+}
+
+TEST_F(DravikConvert, LogNumbersFollowTheUsersLocale) {
+  Result r = Run(Quoted("roads") + " " + Quoted("roads"), "LC_ALL=de_DE.UTF-8");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "最小：       1000,50000           2,00000           0,00000           0,00000");
+  // The drawing keeps its full stop.
+  EXPECT_NE(ReadFile(dir_ / "roads.dxf").find("      1000.50000\r\n"), std::string::npos);
+}
+
+TEST_F(DravikConvert, FailureGoesToStandardErrorWithExitOne) {
+  Result r = Run(Quoted("missing.shp") + " " + Quoted("out.dxf"));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "dravik-convert: シェープファイルを開けません: " + (dir_ / "missing.shp") + "\n");
+  EXPECT_FALSE(FileExists(dir_ / "out.dxf"));
+}
+
+TEST_F(DravikConvert, UsageErrorsExitTwoAndHelpExitsZero) {
+  EXPECT_EQ(Run("").exitCode, 2);
+  EXPECT_EQ(Run(Quoted("roads")).exitCode, 2);
+  EXPECT_EQ(Run("--no-such-option a b").exitCode, 2);
+  Result help = Run("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--layer-field"), std::string::npos);
+  Result version = Run("--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("dravik-convert ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace dravik::test
