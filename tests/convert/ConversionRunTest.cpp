@@ -3,16 +3,10 @@
 #include <sstream>
 
 #include "tests/convert/ConversionFixture.h"
+#include "tests/support/ExpectedDxf.h"
 
 namespace dravik::test {
 namespace {
-
-const Lines kHeaderTail = {
-    "  9", "$LUPREC", " 70", "    14",     "  0", "ENDSEC",  "  0", "SECTION", "  2", "TABLES",
-    "  0", "TABLE",   "  2", "LTYPE",      " 70", "2",       "  0", "LTYPE",   "  2", "CONTINUOUS",
-    " 70", "64",      "  3", "Solid line", " 72", "65",      " 73", "0",       " 40", "0.0",
-    "  0", "ENDTAB",  "  0", "ENDSEC",     "  0", "SECTION", "  2", "BLOCKS",  "  0", "ENDSEC",
-    "  0", "SECTION", "  2", "ENTITIES"};
 
 // The kinds of entities in order, e.g. "POLYLINE VERTEX VERTEX SEQEND".
 std::string Signature(const Lines& entityLines) {
@@ -32,11 +26,8 @@ TEST_F(ConversionRun, ShapefileWithoutRecords) {
       "          0.00000           0.00000           0.00000           0.00000";
   EXPECT_EQ(log_.lines, (Lines{"最小：" + zeros, "最大：" + zeros, "オブジェクト数： 0",
                                "タイプ：Arc", "proceeding with id = -1, elevation = -1"}));
-  Lines expected = {"  0", "SECTION",          "  2", "HEADER",           "  9", "$EXTMAX",
-                    " 10", "         0.00000", " 20", "         0.00000", "  9", "$EXTMIN",
-                    " 10", "         0.00000", " 20", "         0.00000"};
-  expected.insert(expected.end(), kHeaderTail.begin(), kHeaderTail.end());
-  expected.insert(expected.end(), {"0", "ENDSEC", "0", "EOF"});
+  const char* zero = "         0.00000";
+  Lines expected = Concat({ExpectedHeader(zero, zero, zero, zero), kExpectedTrailer});
   EXPECT_EQ(DxfLines(), expected);
   EXPECT_TRUE(FileExists(TracePath()));
   EXPECT_EQ(ReadFile(TracePath()), "");
@@ -61,11 +52,10 @@ TEST_F(ConversionRun, PointZWithLayerAndElevationFieldsByteForByte) {
              "0：NAME", "1：ELEV", "proceeding with id = 0, elevation = 1"}));
   const char* x = "      1000.50000";
   const char* y = "     -2000.25000";
-  Lines expected = {"  0", "SECTION", "  2", "HEADER",  "  9", "$EXTMAX", " 10", x,
-                    " 20", y,         "  9", "$EXTMIN", " 10", x,         " 20", y};
-  expected.insert(expected.end(), kHeaderTail.begin(), kHeaderTail.end());
-  expected.insert(expected.end(), {"  0", "POINT", "  8", "lvl_roads", " 10", x, " 20", y, " 30",
-                                   "        12.50000", "0", "ENDSEC", "0", "EOF"});
+  Lines expected =
+      Concat({ExpectedHeader(x, y, x, y),
+              {"  0", "POINT", "  8", "lvl_roads", " 10", x, " 20", y, " 30", "        12.50000"},
+              kExpectedTrailer});
   EXPECT_EQ(DxfLines(), expected);
   EXPECT_EQ(TraceLines(), (Lines{"recNum=0 nVertices=1 nParts=0 Start=-1"}));
 }

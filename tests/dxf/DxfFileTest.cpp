@@ -7,36 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ExpectedDxf.h"
 #include "tests/support/TempDir.h"
 
 namespace dravik {
 namespace {
 
+using test::Concat;
 using test::CrLfLines;
+using test::Lines;
 using test::ReadFile;
 using test::TempDir;
-using Lines = std::vector<std::string>;
 
-const Lines kHeaderTail = {
-    "  9", "$LUPREC", " 70", "    14",     "  0", "ENDSEC",  "  0", "SECTION", "  2", "TABLES",
-    "  0", "TABLE",   "  2", "LTYPE",      " 70", "2",       "  0", "LTYPE",   "  2", "CONTINUOUS",
-    " 70", "64",      "  3", "Solid line", " 72", "65",      " 73", "0",       " 40", "0.0",
-    "  0", "ENDTAB",  "  0", "ENDSEC",     "  0", "SECTION", "  2", "BLOCKS",  "  0", "ENDSEC",
-    "  0", "SECTION", "  2", "ENTITIES"};
+const Lines& kTrailer = test::kExpectedTrailer;
 
 Lines Header(const char* maxX, const char* maxY, const char* minX, const char* minY) {
-  Lines lines = {"  0", "SECTION", "  2", "HEADER",  "  9", "$EXTMAX", " 10", maxX,
-                 " 20", maxY,      "  9", "$EXTMIN", " 10", minX,      " 20", minY};
-  lines.insert(lines.end(), kHeaderTail.begin(), kHeaderTail.end());
-  return lines;
-}
-
-const Lines kTrailer = {"0", "ENDSEC", "0", "EOF"};
-
-Lines Concat(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
+  return test::ExpectedHeader(maxX, maxY, minX, minY);
 }
 
 class DxfFileTest : public ::testing::Test {
