@@ -1,0 +1,257 @@
+// Damaged shapefiles, each made from one good file by a single edit: the run
+// either writes a complete drawing or stops with its specific error, and in
+// both cases leaves its input untouched and no file open (RunGuard). The
+// sanitizer build adds: no out-of-bounds access, no leak.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tests/reliability/FileDamage.h"
+#include "tests/reliability/RunGuard.h"
+#include "tests/support/ShapefileBuilder.h"
+#include "tests/support/TempDir.h"
+
+namespace dravik::test {
+namespace {
+
+// Where the good file keeps what the cases damage. The .shp holds two polygon
+// records: record 0 with parts at 0 and 4 of 8 vertices, record 1 with one
+// part of 4 vertices. The .dbf holds NAME C(8) and ELEV N(10,2).
+constexpr long kShpRecord0 = 100;  // record header: number, content length
+constexpr long kShpRecord0Type = 108;
+constexpr long kShpRecord0Parts = 144;
+constexpr long kShpRecord0Vertices = 148;
+constexpr long kShpRecord0Starts = 152;
+constexpr long kShpRecord1 = 288;
+constexpr long kShpSize = 408;
+constexpr long kShxEntry1 = 108;  // offset, content length (16-bit words)
+constexpr long kDbfRowCount = 4;
+constexpr long kDbfHeaderLength = 8;
+constexpr long kDbfRowLength = 10;
+constexpr long kDbfTerminator = 96;
+
+struct Files {
+  std::string shp, shx, dbf;
+};
+
+void MakeGoodShapefile(const std::string& base) {
+  ShapefileBuilder b(base, SHPT_POLYGON);
+  const int name = b.AddField("NAME", FTString, 8);
+  const int elev = b.AddField("ELEV", FTDouble, 10, 2);
+  b.AddShape({0, 4}, {{0, 0}, {0, 1}, {1, 1}, {0, 0}, {5, 5}, {5, 6}, {6, 6}, {5, 5}});
+  b.AddShape({0}, {{2, 2}, {2, 3}, {3, 3}, {2, 2}});
+  for (int row = 0; row < 2; ++row) {
+    b.SetString(row, name, "ROAD" + std::to_string(row));
+    b.SetDouble(row, elev, 10 + row);
+  }
+}
+
+// The outcome a case settles on: the number of records converted into a
+// complete drawing, or the error. An error naming a file ends with its
+// extension; the test puts the base path in front of it.
+struct Outcome {
+  int records = -1;
+  std::string message;
+  std::string file;
+};
+Outcome Completes(int records) {
+  return {records, "", ""};
+}
+Outcome Fails(const std::string& message, const std::string& file = "") {
+  return {-1, message, file};
+}
+
+const std::string kCannotOpenShp = "シェープファイルを開けません: ";
+const std::string kCannotOpenDbf = "属性テーブルを開けません: ";
+const std::string kDamaged = "シェープファイルが壊れています: ";
+std::string CannotRead(int record) {
+  return "レコード " + std::to_string(record) + " を読み込めません";
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const Files&)> damage;
+  Outcome outcome;
+};
+
+const DamageCase kCases[] = {
+    {"intact", [](const Files&) {}, Completes(2)},
+
+    // The main file.
+    {"shp shorter than its header", [](const Files& f) { TruncateFile(f.shp, 60); },
+     Fails(kCannotOpenShp, ".shp")},
+    {"shp empty", [](const Files& f) { TruncateFile(f.shp, 0); }, Fails(kCannotOpenShp, ".shp")},
+    {"shp wrong file code", [](const Files& f) { PatchFile(f.shp, 0, BigEndian32(0x12345678)); },
+     Completes(2)},
+    {"shp unknown shape type in header",
+     [](const Files& f) { PatchFile(f.shp, 32, LittleEndian32(99)); }, Completes(2)},
+    {"shp unknown shape type in a record",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0Type, LittleEndian32(99)); }, Completes(2)},
+    {"shp header file length lies",
+     [](const Files& f) { PatchFile(f.shp, 24, BigEndian32(0x7FFFFFFF)); }, Completes(2)},
+    {"shp cut inside the last record", [](const Files& f) { TruncateFile(f.shp, kShpSize - 20); },
+     Fails(CannotRead(1))},
+    {"shp record header length lies",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0 + 4, BigEndian32(1000)); }, Completes(2)},
+    {"negative part count",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0Parts, LittleEndian32(0xFFFFFFFF)); },
+     Fails(CannotRead(0))},
+    {"absurd part count",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0Parts, LittleEndian32(0x7FFFFFFF)); },
+     Fails(CannotRead(0))},
+    {"part count past the record",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0Parts, LittleEndian32(1000000)); },
+     Fails(CannotRead(0))},
+    {"negative vertex count",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0Vertices, LittleEndian32(0x80000000)); },
+     Fails(CannotRead(0))},
+    {"absurd vertex count",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0Vertices, LittleEndian32(0x7FFFFFFF)); },
+     Fails(CannotRead(0))},
+    {"one vertex more than the record holds",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0Vertices, LittleEndian32(9)); },
+     Fails(CannotRead(0))},
+    {"fewer vertices than the record holds",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0Vertices, LittleEndian32(6)); },
+     Completes(2)},
+    {"part starts out of order",
+     [](const Files& f) {
+       PatchFile(f.shp, kShpRecord0Starts, LittleEndian32(4) + LittleEndian32(0));
+     },
+     Fails(CannotRead(0))},
+    {"part start beyond the vertex count",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0Starts + 4, LittleEndian32(8)); },
+     Fails(CannotRead(0))},
+    {"negative part start",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0Starts, LittleEndian32(0xFFFFFFFF)); },
+     Fails(CannotRead(0))},
+    {"first part not at vertex 0",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord0Starts, LittleEndian32(2)); }, Completes(2)},
+    {"shp is a folder", [](const Files& f) { ReplaceWithFolder(f.shp); },
+     Fails(kCannotOpenShp, ".shp")},
+
+    // The index.
+    {"shx missing", [](const Files& f) { std::filesystem::remove(f.shx); },
+     Fails(kCannotOpenShp, ".shp")},
+    {"shx empty", [](const Files& f) { TruncateFile(f.shx, 0); }, Fails(kCannotOpenShp, ".shp")},
+    {"shx is a folder", [](const Files& f) { ReplaceWithFolder(f.shx); },
+     Fails(kCannotOpenShp, ".shp")},
+    {"shx wrong file code", [](const Files& f) { PatchFile(f.shx, 0, BigEndian32(0x12345678)); },
+     Fails(kCannotOpenShp, ".shp")},
+    {"shx offset past the end of shp",
+     [](const Files& f) { PatchFile(f.shx, kShxEntry1, BigEndian32(0x10000000)); },
+     Fails(CannotRead(1))},
+    {"shx offset beyond any file",
+     [](const Files& f) { PatchFile(f.shx, kShxEntry1, BigEndian32(0xFFFFFFFF)); },
+     Fails(kCannotOpenShp, ".shp")},
+    {"shx length past the end of shp",
+     [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(1000)); },
+     Fails(CannotRead(1))},
+    {"shx length of many megabytes",
+     [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(0x3FFFFFF0)); },
+     Fails(CannotRead(1))},
+    {"shx length too short for the record",
+     [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(10)); },
+     Fails(CannotRead(1))},
+    {"shx header counts more entries than it holds",
+     [](const Files& f) { PatchFile(f.shx, 24, BigEndian32(50 + 4 * 3)); },
+     Fails(kDamaged, ".shx")},
+    {"shx header counts millions of entries",
+     [](const Files& f) { PatchFile(f.shx, 24, BigEndian32(0x7FFFFFFF)); },
+     Fails(kDamaged, ".shx")},
+    {"shx header counts fewer entries",
+     [](const Files& f) { PatchFile(f.shx, 24, BigEndian32(50 + 4)); }, Completes(1)},
+    {"shx cut inside its entries", [](const Files& f) { TruncateFile(f.shx, 112); },
+     Fails(kDamaged, ".shx")},
+
+    // The attribute table.
+    {"dbf missing", [](const Files& f) { std::filesystem::remove(f.dbf); },
+     Fails(kCannotOpenDbf, ".dbf")},
+    {"dbf empty", [](const Files& f) { TruncateFile(f.dbf, 0); }, Fails(kCannotOpenDbf, ".dbf")},
+    {"dbf is a folder", [](const Files& f) { ReplaceWithFolder(f.dbf); },
+     Fails(kCannotOpenDbf, ".dbf")},
+    {"dbf fewer rows than shapes",
+     [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(1)); }, Completes(2)},
+    {"dbf no rows", [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(0)); },
+     Completes(2)},
+    {"dbf row count past its end",
+     [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(1000000)); }, Completes(2)},
+    {"dbf negative row count",
+     [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(0xFFFFFFFF)); },
+     Completes(2)},
+    {"dbf rows cut short", [](const Files& f) { TruncateFile(f.dbf, 120); }, Completes(2)},
+    {"dbf row length longer than the rows",
+     [](const Files& f) { PatchFile(f.dbf, kDbfRowLength, LittleEndian16(200)); }, Completes(2)},
+    {"dbf row length shorter than its fields",
+     [](const Files& f) { PatchFile(f.dbf, kDbfRowLength, LittleEndian16(3)); },
+     Fails(kCannotOpenDbf, ".dbf")},
+    {"dbf row length zero",
+     [](const Files& f) { PatchFile(f.dbf, kDbfRowLength, LittleEndian16(0)); },
+     Fails(kCannotOpenDbf, ".dbf")},
+    {"dbf header longer than the file",
+     [](const Files& f) { PatchFile(f.dbf, kDbfHeaderLength, LittleEndian16(32 * 50 + 1)); },
+     Fails(kCannotOpenDbf, ".dbf")},
+    {"dbf header counts one field",
+     [](const Files& f) { PatchFile(f.dbf, kDbfHeaderLength, LittleEndian16(32 * 2 + 1)); },
+     Completes(2)},
+    {"dbf header counts no field",
+     [](const Files& f) { PatchFile(f.dbf, kDbfHeaderLength, LittleEndian16(32)); },
+     Fails(kCannotOpenDbf, ".dbf")},
+    {"dbf header shorter than its fixed part",
+     [](const Files& f) { PatchFile(f.dbf, kDbfHeaderLength, LittleEndian16(10)); },
+     Fails(kCannotOpenDbf, ".dbf")},
+    {"dbf header terminator is a line feed",
+     [](const Files& f) { PatchFile(f.dbf, kDbfTerminator, "\x0A"); }, Completes(2)},
+    {"dbf field width zero",
+     [](const Files& f) { PatchFile(f.dbf, 32 + 16, std::string(1, '\0')); }, Completes(2)},
+    {"dbf field wider than the row",
+     [](const Files& f) { PatchFile(f.dbf, 32 + 16, std::string(1, '\xFF')); },
+     Fails(kCannotOpenDbf, ".dbf")},
+    {"dbf shorter than its header", [](const Files& f) { TruncateFile(f.dbf, 20); },
+     Fails(kCannotOpenDbf, ".dbf")},
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DamagedInput : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedInput, SettlesOnItsOutcome) {
+  const DamageCase& c = GetParam();
+  TempDir dir;
+  const std::string in = dir / "in";
+  const std::string out = dir / "out";
+  std::filesystem::create_directory(in);
+  std::filesystem::create_directory(out);
+  const std::string base = in + "/roads";
+  MakeGoodShapefile(base);
+  c.damage({base + ".shp", base + ".shx", base + ".dbf"});
+
+  const RunResult run =
+      GuardedConvert(in, base + ".shp", out + "/roads.dxf", "NAME", out + "/trace.txt");
+
+  const Outcome& expected = c.outcome;
+  if (expected.records >= 0) {
+    ASSERT_EQ(run.error, "");
+    EXPECT_EQ(CrLfLines(ReadFile(out + "/trace.txt")).size(),
+              static_cast<std::size_t>(expected.records));
+  } else {
+    EXPECT_EQ(run.error, expected.message + (expected.file.empty() ? "" : base + expected.file));
+  }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<DamageCase>& info) {
+  std::string name = info.param.name;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapefiles, DamagedInput, ::testing::ValuesIn(kCases), CaseName);
+
+}  // namespace
+}  // namespace dravik::test

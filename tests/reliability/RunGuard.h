@@ -1,0 +1,47 @@
+// Runs a conversion and checks what every run must keep to, whatever its
+// input: its input files untouched, no file handle left open, and either a
+// complete drawing or none at all.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dravik::test {
+
+// Every entry of a folder, with its bytes and modification time.
+class FolderSnapshot {
+ public:
+  explicit FolderSnapshot(const std::string& folder);
+  bool operator==(const FolderSnapshot&) const = default;
+  // Names of the entries, for messages.
+  std::string Describe() const;
+
+ private:
+  struct Entry {
+    bool isFolder;
+    std::string bytes;
+    long long mtimeNanoseconds;
+    bool operator==(const Entry&) const = default;
+  };
+  std::map<std::string, Entry> entries_;
+};
+
+// Number of file descriptors this process holds.
+int OpenFileCount();
+
+struct RunResult {
+  std::string error;  // the message; empty when the run completed
+  std::vector<std::string> dxfLines;
+  std::vector<std::string> log;
+};
+
+// Runs ConvertShapefile with the trace file at `tracePath`, and adds a test
+// failure when the run changed anything in `inputFolder`, kept a file open,
+// raised anything but the conversion's own errors, left an incomplete drawing
+// or, after a failure, any drawing at `dxfPath`.
+RunResult GuardedConvert(const std::string& inputFolder, const std::string& shapefile,
+                         const std::string& dxfPath, const std::string& layerField,
+                         const std::string& tracePath);
+
+}  // namespace dravik::test

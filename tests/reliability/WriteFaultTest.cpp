@@ -1,0 +1,228 @@
+// Faults of the output side: a full disk during the records, the drawing's
+// folder gone, a trace folder that cannot be made. Each run stops with its
+// message, leaves no incomplete drawing and no open file, removes nothing of
+// the user's, and a second run at the same paths succeeds once the fault is
+// gone.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "convert/ConversionError.h"
+#include "convert/ConvertShapefile.h"
+#include "rtl/InOutError.h"
+#include "tests/reliability/RunGuard.h"
+#include "tests/support/ShapefileBuilder.h"
+#include "tests/support/TempDir.h"
+
+namespace dravik::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDiskFull = "ディスクがいっぱいです";
+const std::string kPathNotFound = "不正なファイル名です";
+const std::string kTooManyOpenFiles = "オープンしたファイルが多すぎます";
+
+// Enough records that the drawing outgrows the output buffer several times,
+// so that a full disk is met while the records are being written.
+constexpr int kRecords = 1000;
+constexpr int kVerticesPerRecord = 10;
+
+class WriteFault : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(in_);
+    fs::create_directory(out_);
+    ShapefileBuilder b(in_ + "/lines", SHPT_ARC);
+    b.AddField("NAME", FTString, 8);
+    std::vector<Vertex> vertices;
+    for (int v = 0; v < kVerticesPerRecord; ++v) vertices.push_back({v * 1.5, v * 2.5});
+    for (int r = 0; r < kRecords; ++r) b.AddShape({0}, vertices);
+  }
+
+  RunResult Convert(const std::string& tracePath) {
+    return GuardedConvert(in_, in_ + "/lines.shp", dxf_, "", tracePath);
+  }
+  RunResult Convert() { return Convert(trace_); }
+
+  void ExpectSecondRunSucceeds() {
+    const RunResult again = Convert();
+    EXPECT_EQ(again.error, "");
+    EXPECT_EQ(CrLfLines(ReadFile(trace_)).size(), static_cast<std::size_t>(kRecords));
+  }
+
+  TempDir dir_;
+  const std::string in_ = dir_ / "in";
+  const std::string out_ = dir_ / "out";
+  const std::string dxf_ = out_ + "/lines.dxf";
+  const std::string trace_ = out_ + "/trace.txt";
+};
+
+// A conversion log that does something when the run appends its first line,
+// which comes after the drawing is created and before the trace file is.
+class HookLog : public ConversionLog {
+ public:
+  explicit HookLog(std::function<void()> onFirstLine) : onFirstLine_(std::move(onFirstLine)) {}
+  void AppendLine(const std::string&) override {
+    if (onFirstLine_) std::exchange(onFirstLine_, nullptr)();
+  }
+
+ private:
+  std::function<void()> onFirstLine_;
+};
+
+// Holds a process limit lowered for the life of the object.
+class LoweredLimit {
+ public:
+  LoweredLimit(int resource, rlim_t soft) : resource_(resource) {
+    EXPECT_EQ(::getrlimit(resource, &saved_), 0);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = soft;
+    EXPECT_EQ(::setrlimit(resource, &lowered), 0);
+  }
+  ~LoweredLimit() { ::setrlimit(resource_, &saved_); }
+
+ private:
+  int resource_;
+  rlimit saved_{};
+};
+
+TEST_F(WriteFault, LinkToAFullDeviceFailsDuringTheRecordsAndTheLinkStays) {
+  ASSERT_EQ(::symlink("/dev/full", dxf_.c_str()), 0);
+  const RunResult run = Convert();
+  EXPECT_EQ(run.error, kDiskFull);
+  // Records were under way: their trace lines are there, not all of them.
+  const std::size_t traced = CrLfLines(ReadFile(trace_)).size();
+  EXPECT_GT(traced, 0u);
+  EXPECT_LT(traced, static_cast<std::size_t>(kRecords));
+  // The link is the user's: neither it nor the device was removed.
+  EXPECT_TRUE(fs::is_symlink(dxf_));
+  EXPECT_EQ(fs::read_symlink(dxf_), "/dev/full");
+  EXPECT_TRUE(fs::exists("/dev/full"));
+
+  fs::remove(dxf_);
+  ExpectSecondRunSucceeds();
+}
+
+TEST_F(WriteFault, FileSizeLimitFailsDuringTheRecordsAndRemovesTheDrawing) {
+  const auto previous = ::signal(SIGXFSZ, SIG_IGN);  // report EFBIG, not a signal
+  {
+    const LoweredLimit limit(RLIMIT_FSIZE, 64 * 1024);
+    const RunResult run = Convert();
+    EXPECT_EQ(run.error, kDiskFull);
+    EXPECT_GT(CrLfLines(ReadFile(trace_)).size(), 0u);
+  }
+  ::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(FileExists(dxf_));
+  ExpectSecondRunSucceeds();
+}
+
+TEST_F(WriteFault, DrawingFolderRemovedBeforeTheRun) {
+  fs::remove_all(out_);
+  const RunResult run = Convert();
+  EXPECT_EQ(run.error, kPathNotFound);
+  EXPECT_TRUE(run.log.empty());
+  EXPECT_FALSE(FileExists(out_));
+
+  fs::create_directory(out_);
+  ExpectSecondRunSucceeds();
+}
+
+TEST_F(WriteFault, DrawingFolderRemovedDuringTheRun) {
+  // The folder goes with the new drawing in it; the trace file, due in the
+  // same folder, then cannot be created.
+  const int filesBefore = OpenFileCount();
+  HookLog log([this] { fs::remove_all(out_); });
+  try {
+    ConvertShapefile(in_ + "/lines.shp", dxf_, "", "", log, trace_);
+    ADD_FAILURE() << "the run succeeded";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()), kPathNotFound);
+  }
+  EXPECT_FALSE(FileExists(out_));
+  EXPECT_EQ(OpenFileCount(), filesBefore);
+
+  fs::create_directory(out_);
+  ExpectSecondRunSucceeds();
+}
+
+TEST_F(WriteFault, DrawingReplacedDuringTheRunIsNotRemoved) {
+  // Someone else's file put at the drawing's path while the run goes is not
+  // the run's to remove when it fails (here: at the trace file).
+  HookLog log([this] {
+    fs::remove(dxf_);
+    WriteFile(dxf_, "someone else's");
+  });
+  EXPECT_THROW(ConvertShapefile(in_ + "/lines.shp", dxf_, "", "", log, out_ + "/no/trace.txt"),
+               EInOutError);
+  EXPECT_EQ(ReadFile(dxf_), "someone else's");
+}
+
+TEST_F(WriteFault, TraceFolderCannotBeCreated) {
+  // The cache folder lies under a regular file, so no folder can be made.
+  WriteFile(out_ + "/file", "");
+  const char* saved = std::getenv("XDG_CACHE_HOME");
+  const std::optional<std::string> savedCache =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  ASSERT_EQ(::setenv("XDG_CACHE_HOME", (out_ + "/file/cache").c_str(), 1), 0);
+  const RunResult run = Convert("");  // the trace file in the cache folder
+  EXPECT_EQ(run.error, kPathNotFound);
+  EXPECT_EQ(run.log.size(), 4u);  // the summary came first
+  EXPECT_FALSE(FileExists(dxf_));
+
+  ASSERT_EQ(::setenv("XDG_CACHE_HOME", (out_ + "/cache").c_str(), 1), 0);
+  const RunResult again = Convert("");
+  EXPECT_EQ(again.error, "");
+  EXPECT_EQ(CrLfLines(ReadFile(out_ + "/cache/dravik/test.txt")).size(),
+            static_cast<std::size_t>(kRecords));
+  if (savedCache) {
+    ::setenv("XDG_CACHE_HOME", savedCache->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CACHE_HOME");
+  }
+}
+
+TEST_F(WriteFault, TraceFileThatIsAFolder) {
+  fs::create_directory(trace_);
+  const RunResult run = Convert();
+  EXPECT_EQ(run.error, "ファイルへのアクセスが拒否されました");
+  EXPECT_FALSE(FileExists(dxf_));
+  EXPECT_TRUE(fs::is_directory(trace_));
+
+  fs::remove(trace_);
+  ExpectSecondRunSucceeds();
+}
+
+// A limit on file descriptors that lets the process open exactly two more:
+// new descriptors take the lowest free numbers.
+rlim_t LimitLeavingTwoFreeFiles() {
+  const int first = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int second = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ::close(first);
+  ::close(second);
+  return static_cast<rlim_t>(second + 1);
+}
+
+TEST_F(WriteFault, NoFileHandleLeftForTheDrawing) {
+  // With the input open and nothing more to spare, creating the drawing is
+  // what fails.
+  std::optional<RunResult> run;
+  {
+    const LoweredLimit limit(RLIMIT_NOFILE, LimitLeavingTwoFreeFiles());
+    run = Convert();
+  }
+  EXPECT_EQ(run->error, kTooManyOpenFiles);
+  EXPECT_TRUE(run->log.empty());
+  ExpectSecondRunSucceeds();
+}
+
+}  // namespace
+}  // namespace dravik::test
