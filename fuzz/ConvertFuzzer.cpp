@@ -1,0 +1,133 @@
+// libFuzzer target: one input is one shapefile, run through the whole
+// conversion. Layout of an input (integers little-endian):
+//
+//   u32 length of the .shp, u32 length of the .shx, u8 length of the layer
+//   field text, the layer field text, the .shp, the .shx, the rest: the .dbf
+//
+// Lengths that run past the input are cut to what is there. A run may end
+// with the conversion's own errors; anything else (a crash, a sanitizer
+// report, another exception, a half-written drawing left behind) is a finding.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "convert/ConversionError.h"
+#include "convert/ConversionLog.h"
+#include "convert/ConvertShapefile.h"
+#include "rtl/InOutError.h"
+
+namespace {
+
+class DiscardLog : public dravik::ConversionLog {
+ public:
+  void AppendLine(const std::string&) override {}
+};
+
+// Takes `n` bytes off the front of `in`, or what is left.
+std::string_view Take(std::string_view& in, std::size_t n) {
+  n = std::min(n, in.size());
+  std::string_view head = in.substr(0, n);
+  in.remove_prefix(n);
+  return head;
+}
+
+std::uint32_t TakeU32(std::string_view& in) {
+  std::string_view bytes = Take(in, 4);
+  std::uint32_t value = 0;
+  for (std::size_t i = bytes.size(); i-- > 0;) {
+    value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  }
+  return value;
+}
+
+void WriteWhole(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) abort();
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n <= 0) abort();
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::string text;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return text;
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// The folder of this process's files, removed when the fuzzer exits.
+class WorkFolder {
+ public:
+  WorkFolder() {
+    char pattern[] = "/tmp/dravik-fuzz-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) abort();
+    path_ = pattern;
+  }
+  ~WorkFolder() {
+    for (const char* name : {"in.shp", "in.shx", "in.dbf", "out.dxf", "trace.txt"}) {
+      ::unlink((path_ + "/" + name).c_str());
+    }
+    ::rmdir(path_.c_str());
+  }
+  std::string operator/(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const WorkFolder folder;
+  std::string_view in(reinterpret_cast<const char*>(data), size);
+  const std::uint32_t shpLength = TakeU32(in);
+  const std::uint32_t shxLength = TakeU32(in);
+  const std::string_view lengthByte = Take(in, 1);
+  const std::string layerField(
+      Take(in, lengthByte.empty() ? 0 : static_cast<unsigned char>(lengthByte[0])));
+  WriteWhole(folder / "in.shp", Take(in, shpLength));
+  WriteWhole(folder / "in.shx", Take(in, shxLength));
+  WriteWhole(folder / "in.dbf", in);
+
+  const std::string dxfPath = folder / "out.dxf";
+  DiscardLog log;
+  bool completed = false;
+  try {
+    dravik::ConvertShapefile(folder / "in.shp", dxfPath, "", layerField, log, folder / "trace.txt");
+    completed = true;
+  } catch (const dravik::EConversionError&) {
+  } catch (const dravik::EInOutError&) {
+  }
+  // A run either leaves a complete drawing or none at all.
+  const std::string dxf = ReadWhole(dxfPath);
+  if (completed && !EndsWith(dxf, "0\r\nEOF\r\n")) {
+    std::fprintf(stderr, "completed run left no complete drawing\n");
+    abort();
+  }
+  if (!completed && ::access(dxfPath.c_str(), F_OK) == 0) {
+    std::fprintf(stderr, "failed run left its drawing behind\n");
+    abort();
+  }
+  ::unlink(dxfPath.c_str());
+  return 0;
+}
