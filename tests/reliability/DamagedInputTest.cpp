@@ -91,6 +91,8 @@ const DamageCase kCases[] = {
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Type, LittleEndian32(99)); }, Completes(2)},
     {"shp header file length lies",
      [](const Files& f) { PatchFile(f.shp, 24, BigEndian32(0x7FFFFFFF)); }, Completes(2)},
+    {"shp record number wrong",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord1, BigEndian32(77)); }, Completes(2)},
     {"shp cut inside the last record", [](const Files& f) { TruncateFile(f.shp, kShpSize - 20); },
      Fails(CannotRead(1))},
     {"shp record header length lies",

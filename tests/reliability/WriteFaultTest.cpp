@@ -213,14 +213,23 @@ rlim_t LimitLeavingTwoFreeFiles() {
 
 TEST_F(WriteFault, NoFileHandleLeftForTheDrawing) {
   // With the input open and nothing more to spare, creating the drawing is
-  // what fails.
-  std::optional<RunResult> run;
+  // what fails. Only the run itself goes under the limit.
+  const int filesBefore = OpenFileCount();
+  const FolderSnapshot inputBefore(in_);
+  HookLog log(nullptr);
+  std::string error;
   {
     const LoweredLimit limit(RLIMIT_NOFILE, LimitLeavingTwoFreeFiles());
-    run = Convert();
+    try {
+      ConvertShapefile(in_ + "/lines.shp", dxf_, "", "", log, trace_);
+    } catch (const EInOutError& e) {
+      error = e.what();
+    }
   }
-  EXPECT_EQ(run->error, kTooManyOpenFiles);
-  EXPECT_TRUE(run->log.empty());
+  EXPECT_EQ(error, kTooManyOpenFiles);
+  EXPECT_EQ(OpenFileCount(), filesBefore);
+  EXPECT_FALSE(FileExists(dxf_));
+  EXPECT_TRUE(FolderSnapshot(in_) == inputBefore);
   ExpectSecondRunSucceeds();
 }
 

@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+"""Writes one input of dravik_convert_fuzzer back out as a shapefile.
+
+usage: unpack_input.py INPUT FOLDER
+
+Creates FOLDER/in.shp, in.shx and in.dbf (layout in ConvertFuzzer.cpp) and
+prints the layer field text, so that a finding can be run again with
+dravik-convert --layer-field TEXT FOLDER/in.shp OUT.dxf, or under valgrind.
+"""
+import pathlib
+import struct
+import sys
+
+
+def main() -> int:
+    data = pathlib.Path(sys.argv[1]).read_bytes()
+    folder = pathlib.Path(sys.argv[2])
+    folder.mkdir(parents=True, exist_ok=True)
+    header = data[:9].ljust(9, b"\0")
+    shp_length, shx_length, layer_length = struct.unpack("<IIB", header)
+    rest = data[9:]
+    layer, rest = rest[:layer_length], rest[layer_length:]
+    for ext, length in (("shp", shp_length), ("shx", shx_length), ("dbf", len(rest))):
+        (folder / ("in." + ext)).write_bytes(rest[:length])
+        rest = rest[length:]
+    sys.stdout.write(layer.decode("cp932", "replace") + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
