@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "rtl/FastDecimal.h"
+
 namespace dravik {
 namespace {
 
@@ -46,10 +48,10 @@ char* WriteExponentForm(const SignificantDigits& s, char* out) {
   return std::to_chars(out, out + 8, s.exponent).ptr;
 }
 
-}  // namespace
-
-std::size_t FormatDecimal(double value, int decimals, std::string_view decimalSeparator,
-                          char* out) {
+// The rules taken digit by digit on the 18 significant digits of to_chars:
+// every value, however large, small or special.
+std::size_t FormatDecimalByDigits(double value, int decimals, std::string_view decimalSeparator,
+                                  char* out) {
   char* p = out;
   if (std::isnan(value)) {
     std::memcpy(p, "NAN", 3);
@@ -101,6 +103,44 @@ std::size_t FormatDecimal(double value, int decimals, std::string_view decimalSe
     for (int j = top + 1; j < count; ++j) *p++ = static_cast<char>('0' + digits[j]);
   }
   return static_cast<std::size_t>(p - out);
+}
+
+constexpr char kSpaces[33] = "                                ";
+
+}  // namespace
+
+std::size_t FormatDecimal(double value, int decimals, std::string_view decimalSeparator,
+                          char* out) {
+  std::uint64_t scaled = 0;
+  if (!TryScaledDecimal(value, decimals, scaled)) {
+    return FormatDecimalByDigits(value, decimals, decimalSeparator, out);
+  }
+  const bool negative = std::signbit(value) && scaled != 0;
+  std::size_t n = ScaledDecimalLength(scaled, decimals, decimalSeparator.size(), negative);
+  WriteScaledDecimal(scaled, decimals, decimalSeparator, negative, out + n);
+  return n;
+}
+
+std::size_t FormatDecimalRight(double value, int decimals, int width,
+                               std::string_view decimalSeparator, char* out) {
+  const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
+  std::uint64_t scaled = 0;
+  if (w > sizeof kSpaces - 1 || !TryScaledDecimal(value, decimals, scaled)) {
+    char text[kMaxNumberText];
+    std::size_t n = FormatDecimalByDigits(value, decimals, decimalSeparator, text);
+    std::size_t pad = n < w ? w - n : 0;
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, text, n);
+    return pad + n;
+  }
+  const bool negative = std::signbit(value) && scaled != 0;
+  std::size_t n = ScaledDecimalLength(scaled, decimals, decimalSeparator.size(), negative);
+  std::size_t total = n < w ? w : n;
+  // A fixed-size fill is cheaper than one of the exact size; the digits
+  // overwrite its end.
+  std::memcpy(out, kSpaces, sizeof kSpaces - 1);
+  WriteScaledDecimal(scaled, decimals, decimalSeparator, negative, out + total);
+  return total;
 }
 
 std::string FormatFixed(double value, int decimals, int width, bool leftJustify,

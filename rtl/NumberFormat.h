@@ -24,6 +24,11 @@ inline constexpr std::size_t kMaxNumberText = 48;
 // decimals no separator is written.
 std::size_t FormatDecimal(double value, int decimals, std::string_view decimalSeparator, char* out);
 
+// The same, right-aligned: filled with spaces on the left to `width` (0 to
+// 32) characters and never cut. `out` must hold kMaxNumberText + width bytes.
+std::size_t FormatDecimalRight(double value, int decimals, int width,
+                               std::string_view decimalSeparator, char* out);
+
 // The same, filled with spaces to `width` (on the left, or on the right when
 // `leftJustify`). A longer text is never cut.
 std::string FormatFixed(double value, int decimals, int width, bool leftJustify,

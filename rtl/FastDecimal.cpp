@@ -1,0 +1,196 @@
+#include "rtl/FastDecimal.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace dravik {
+namespace {
+
+__extension__ typedef unsigned __int128 Uint128;
+
+constexpr int kMaxDecimals = 9;
+
+constexpr std::uint64_t kPow10[] = {1ULL,
+                                    10ULL,
+                                    100ULL,
+                                    1000ULL,
+                                    10000ULL,
+                                    100000ULL,
+                                    1000000ULL,
+                                    10000000ULL,
+                                    100000000ULL,
+                                    1000000000ULL,
+                                    10000000000ULL,
+                                    100000000000ULL,
+                                    1000000000000ULL,
+                                    10000000000000ULL,
+                                    100000000000000ULL,
+                                    1000000000000000ULL,
+                                    10000000000000000ULL,
+                                    100000000000000000ULL,
+                                    1000000000000000000ULL,
+                                    10000000000000000000ULL};
+
+// 10^k as doubles, exact for these k.
+constexpr double kPow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Below 0.4 units of the last decimal even the 18-digit rounding cannot reach
+// half a unit, so the result is 0. Each literal is the double nearest to
+// 4 x 10^-(decimals+1), and no double lies between it and that number, so
+// "magnitude < literal" is exactly "magnitude < 4 x 10^-(decimals+1)".
+constexpr double kZeroBelow[] = {0.4, 0.04, 0.004, 0.0004, 0.00004, 4e-6, 4e-7, 4e-8, 4e-9, 4e-10};
+
+// The 18 significant digits need the value times 10^(17 - P), P being the
+// decimal exponent of the magnitude; 10^21 is the largest factor that keeps
+// the product of a 53-bit mantissa within 128 bits, so P >= -4.
+constexpr int kLowestExponent = -4;
+constexpr double kLowest = 1e-4;
+
+// Magnitude x 10^factorExponent = mantissa x 2^-shift x 10^factorExponent,
+// cut to an integer (truncated) with the remainder's tie test done
+// to-nearest-even: the 18 significant digits as one integer.
+std::uint64_t RoundedSignificand(std::uint64_t mantissa, int shift, int factorExponent,
+                                 std::uint64_t& truncated) {
+  Uint128 product;
+  if (factorExponent <= 19) {
+    product = static_cast<Uint128>(mantissa) * kPow10[factorExponent];
+  } else {
+    product = static_cast<Uint128>(mantissa) * kPow10[19] * kPow10[factorExponent - 19];
+  }
+  const Uint128 whole = product >> shift;
+  const Uint128 rest = product & ((static_cast<Uint128>(1) << shift) - 1);
+  const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
+  truncated = static_cast<std::uint64_t>(whole);
+  const bool up = rest > half || (rest == half && (truncated & 1) != 0);
+  return truncated + (up ? 1 : 0);
+}
+
+// (n + 10^s / 2) / 10^s with a constant divisor per case, which compiles to a
+// multiplication.
+std::uint64_t RoundHalfUpDropping(std::uint64_t n, int s) {
+  switch (s) {
+#define DRAVIK_DROP(k) \
+  case k:              \
+    return (n + kPow10[k] / 2) / kPow10[k];
+    DRAVIK_DROP(1)
+    DRAVIK_DROP(2)
+    DRAVIK_DROP(3)
+    DRAVIK_DROP(4)
+    DRAVIK_DROP(5)
+    DRAVIK_DROP(6)
+    DRAVIK_DROP(7)
+    DRAVIK_DROP(8)
+    DRAVIK_DROP(9)
+    DRAVIK_DROP(10)
+    DRAVIK_DROP(11)
+    DRAVIK_DROP(12)
+    DRAVIK_DROP(13)
+    DRAVIK_DROP(14)
+    DRAVIK_DROP(15)
+    DRAVIK_DROP(16)
+    DRAVIK_DROP(17)
+    DRAVIK_DROP(18)
+#undef DRAVIK_DROP
+    default:  // 19 and more: n <= 10^18 lies below half a unit
+      return 0;
+  }
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+int DecimalDigitCount(std::uint64_t n) {
+  // Bit length times log10(2), then one correction step.
+  int guess = ((64 - std::countl_zero(n | 1)) * 1233) >> 12;
+  return guess + (n >= kPow10[guess] ? 1 : 0);
+}
+
+}  // namespace
+
+std::size_t ScaledDecimalLength(std::uint64_t scaled, int decimals, std::size_t separatorSize,
+                                bool negative) {
+  int digits = DecimalDigitCount(scaled);
+  int integerDigits = digits > decimals ? digits - decimals : 1;
+  return (negative ? 1 : 0) + static_cast<std::size_t>(integerDigits) +
+         (decimals > 0 ? separatorSize + static_cast<std::size_t>(decimals) : 0);
+}
+
+void WriteScaledDecimal(std::uint64_t scaled, int decimals, std::string_view decimalSeparator,
+                        bool negative, char* end) {
+  char* p = end;
+  std::uint64_t v = scaled;
+  if (decimals > 0) {
+    int k = decimals;
+    for (; k >= 2; k -= 2) {
+      p -= 2;
+      std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
+      v /= 100;
+    }
+    if (k == 1) {
+      *--p = static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
+    p -= decimalSeparator.size();
+    std::memcpy(p, decimalSeparator.data(), decimalSeparator.size());
+  }
+  while (v >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * v, 2);
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  if (negative) *--p = '-';
+}
+
+bool TryScaledDecimal(double value, int decimals, std::uint64_t& scaled) {
+  if (decimals < 0 || decimals > kMaxDecimals) return false;
+  const double magnitude = std::fabs(value);
+  // NaN fails every comparison and so falls out here as well.
+  if (!(magnitude < kPow10Double[17 - decimals])) return false;
+  if (magnitude < kZeroBelow[decimals]) {
+    scaled = 0;
+    return true;
+  }
+  if (magnitude < kLowest) return false;
+
+  // magnitude = mantissa x 2^-shift exactly; normal, since it is >= 10^-4.
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+  const int shift = 1075 - biased;  // at most 66 in this range
+  if (shift < 1) return false;      // 2^52 and more: integers, few decimals wanted
+  const int binaryExponent = biased - 1023;
+
+  // floor(log10(2^binaryExponent)); the magnitude's decimal exponent P is it
+  // or one more.
+  int exponent = (binaryExponent * 78913) >> 18;
+  if (exponent + 1 >= 0 && magnitude >= kPow10Double[exponent + 1]) ++exponent;
+  if (exponent < kLowestExponent) exponent = kLowestExponent;
+
+  // The 18 significant digits: 10^17 <= truncated < 10^18 confirms P. For
+  // magnitudes below 1 the guess above may be one too low.
+  std::uint64_t truncated = 0;
+  std::uint64_t digits18 = RoundedSignificand(mantissa, shift, 17 - exponent, truncated);
+  if (truncated >= kPow10[18]) {
+    ++exponent;
+    digits18 = RoundedSignificand(mantissa, shift, 17 - exponent, truncated);
+  }
+  if (truncated < kPow10[17]) return false;  // below 10^-4: not this path's range
+
+  // Drop the digits beyond the last decimal wanted, halves away from zero.
+  // At least one is dropped, since the magnitude is below 10^(17 - decimals).
+  scaled = RoundHalfUpDropping(digits18, 17 - exponent - decimals);
+  return true;
+}
+
+}  // namespace dravik
