@@ -1,6 +1,7 @@
 #include "dxf/DxfFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dxf/DxfNumber.h"
 #include "dxf/ShapeTypeGroups.h"
@@ -11,6 +12,14 @@ namespace {
 
 // The Z of types that carry no elevation.
 constexpr std::string_view kNoElevation = "0.0";
+
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// The most that the lines of one vertex take besides the layer name.
+constexpr std::size_t kVertexRoom = 3 * kMaxDxfNumberText + 64;
 
 }  // namespace
 
@@ -26,16 +35,17 @@ void DxfFile::NumberPair(std::string_view groupCode, double value) {
 
 // The layer name without blanks and control characters at its ends; a line
 // break left inside would split the group/value structure, so it becomes "_".
-void DxfFile::LayerPair(std::string_view layerName) {
-  std::string_view layer = Trim(layerName);
-  if (layer.find_first_of("\r\n") == std::string_view::npos) {
-    Pair("  8", layer);
-    return;
-  }
-  std::string safe(layer);
+std::string_view DxfFile::LayerText(std::string_view layerName) {
+  if (layerName == layerName_) return layerText_;
+  layerName_.assign(layerName);
+  layerText_.assign(Trim(layerName));
   std::replace_if(
-      safe.begin(), safe.end(), [](char c) { return c == '\r' || c == '\n'; }, '_');
-  Pair("  8", safe);
+      layerText_.begin(), layerText_.end(), [](char c) { return c == '\r' || c == '\n'; }, '_');
+  return layerText_;
+}
+
+void DxfFile::LayerPair(std::string_view layerName) {
+  Pair("  8", LayerText(layerName));
 }
 
 void DxfFile::OpenDxfFile(const std::string& path) {
@@ -86,8 +96,35 @@ void DxfFile::WriteEntityStart(std::int32_t shapeType, std::string_view layerNam
 
 void DxfFile::WriteVertex(std::string_view layerName, std::int32_t shapeType, double x, double y,
                           double z) {
+  const std::string_view layer = LayerText(layerName);
+  if (layer.size() > TextFileWriter::kBufferSize - kVertexRoom) {
+    WriteVertexLines(layer, shapeType, x, y, z);
+    return;
+  }
+  // The ten lines built in one piece straight in the output buffer.
+  char* p = out_.BeginLines(kVertexRoom + layer.size());
+  p = Put(p, IsPolylineType(shapeType) ? std::string_view("  0\r\nVERTEX\r\n  8\r\n")
+                                       : std::string_view("  0\r\nPOINT\r\n  8\r\n"));
+  p = Put(p, layer);
+  p = Put(p, "\r\n 10\r\n");
+  p += DxfNumberText(x, p);
+  p = Put(p, "\r\n 20\r\n");
+  p += DxfNumberText(y, p);
+  p = Put(p, "\r\n 30\r\n");
+  if (IsElevationType(shapeType)) {
+    p += DxfNumberText(z, p);
+    p = Put(p, "\r\n");
+  } else {
+    p = Put(p, "0.0\r\n");
+  }
+  out_.EndLines(p);
+}
+
+// The same line by line, for a layer name too long for the buffer.
+void DxfFile::WriteVertexLines(std::string_view layer, std::int32_t shapeType, double x, double y,
+                               double z) {
   Pair("  0", IsPolylineType(shapeType) ? "VERTEX" : "POINT");
-  LayerPair(layerName);
+  Pair("  8", layer);
   NumberPair(" 10", x);
   NumberPair(" 20", y);
   if (IsElevationType(shapeType)) {

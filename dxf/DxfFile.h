@@ -47,8 +47,15 @@ class DxfFile {
   void Pair(std::string_view groupCode, std::string_view value);
   void LayerPair(std::string_view layerName);
   void NumberPair(std::string_view groupCode, double value);
+  std::string_view LayerText(std::string_view layerName);
+  void WriteVertexLines(std::string_view layer, std::int32_t shapeType, double x, double y,
+                        double z);
 
   TextFileWriter out_;
+  // The last layer name handed over and the text it gives: a run hands the
+  // same name for every vertex of a record.
+  std::string layerName_;
+  std::string layerText_;
 };
 
 }  // namespace dravik

@@ -39,6 +39,18 @@ class TextFileWriter {
     used_ += text.size() + 2;
   }
 
+  // Room for `size` bytes (at most kBufferSize) of whole lines that the
+  // caller builds straight in the buffer, CR LF included, and hands over with
+  // EndLines. When the buffer lacks the room it is handed to the system
+  // first, which may raise like WriteLine.
+  char* BeginLines(std::size_t size) {
+    if (fd_ < 0) ThrowNotOpen();
+    if (used_ + size > kBufferSize) Flush();
+    return buffer_.get() + used_;
+  }
+  // `end` is one past the last byte written since BeginLines.
+  void EndLines(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+
   // Writes what is buffered and closes the file; raises when either fails.
   void Close();
 

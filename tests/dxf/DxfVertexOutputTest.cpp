@@ -1,0 +1,70 @@
+// The vertex lines are built in one piece in the output buffer, and the
+// cleaned layer name is kept from one call to the next: neither may change
+// a byte of what is written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dxf/DxfFile.h"
+#include "rtl/TextFileWriter.h"
+#include "tests/support/TempDir.h"
+
+namespace dravik {
+namespace {
+
+using test::CrLfLines;
+using test::ReadFile;
+using test::TempDir;
+
+// The same layer text object, changed in place between calls, gives each
+// call its own layer line.
+TEST(DxfVertexOutput, LayerNameChangedInPlaceIsWrittenAsItNowIs) {
+  TempDir dir;
+  DxfFile dxf;
+  dxf.OpenDxfFile(dir / "a.dxf");
+  std::string layer = " lvl_A ";
+  dxf.WriteVertex(layer, 3, 1, 2, 0);
+  layer[5] = 'B';
+  dxf.WriteVertex(layer, 3, 1, 2, 0);
+  dxf.WriteVertex(std::string(" lvl_A "), 3, 1, 2, 0);
+  dxf.CloseDxfFile();
+  std::vector<std::string> lines = CrLfLines(ReadFile(dir / "a.dxf"));
+  ASSERT_EQ(lines.size(), 30u);
+  EXPECT_EQ(lines[3], "lvl_A");
+  EXPECT_EQ(lines[13], "lvl_B");
+  EXPECT_EQ(lines[23], "lvl_A");
+}
+
+// Vertices across many buffer hand-overs, and a layer name longer than the
+// buffer itself, written line by line.
+TEST(DxfVertexOutput, BufferBoundariesAndHugeLayerNamesKeepEveryLine) {
+  TempDir dir;
+  DxfFile dxf;
+  dxf.OpenDxfFile(dir / "b.dxf");
+  const std::string huge(TextFileWriter::kBufferSize + 10, 'L');
+  const int count = 20000;
+  for (int i = 0; i < count; ++i) dxf.WriteVertex("lvl_7", 15, -i * 0.5, i, 2.5);
+  dxf.WriteVertex(huge + "\r\n", 15, 1, 2, 3);
+  dxf.WriteVertex("lvl_7", 1, 1, 2, 3);
+  dxf.CloseDxfFile();
+  std::vector<std::string> lines = CrLfLines(ReadFile(dir / "b.dxf"));
+  ASSERT_EQ(lines.size(), 10u * (count + 2));
+  for (int i = 0; i < count; i += 997) {
+    const std::size_t at = 10u * static_cast<std::size_t>(i);
+    char x[32];
+    std::snprintf(x, sizeof x, "%16.5f", -i * 0.5);
+    EXPECT_EQ(lines[at + 1], "VERTEX");
+    EXPECT_EQ(lines[at + 3], "lvl_7");
+    EXPECT_EQ(lines[at + 5], x);
+    EXPECT_EQ(lines[at + 9], "         2.50000");
+  }
+  const std::size_t last = 10u * count;
+  EXPECT_EQ(lines[last + 3], huge);
+  EXPECT_EQ(lines[last + 9], "         3.00000");
+  EXPECT_EQ(lines[last + 11], "POINT");
+  EXPECT_EQ(lines[last + 19], "0.0");
+}
+
+}  // namespace
+}  // namespace dravik
