@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "convert/BufferedReadHooks.h"
 #include "convert/ConversionError.h"
 
 namespace dravik {
@@ -25,6 +26,7 @@ double AtofClassic(const char* text) {
 SAHooks ReadHooks() {
   SAHooks hooks;
   SASetupDefaultHooks(&hooks);
+  SetBufferedReadHooks(hooks);
   hooks.Atof = AtofClassic;
   // The library's own complaints would go to stderr; the run reports a
   // failure to open or read in its own words instead.
