@@ -19,7 +19,8 @@ struct Fixture {
 
 // goshp-multipatch: the index gives a record shorter than the main file.
 // shapefilejs-export-multipointz: the index gives a record longer than the
-// file holds. pyshp-mypolyz: the header's file length is short.
+// file holds. pyshp-mypolyz: the header's file length is short. The others:
+// null shapes among points, a file of null shapes, M values of "no data".
 const Fixture kFixtures[] = {
     {"goshp-multipatch", "multipatch", 1},
     {"shapefilejs-export-multipointz", "export_multipointz", 1},
@@ -27,6 +28,9 @@ const Fixture kFixtures[] = {
     {"goshp-polylinez", "polylinez", 2},
     {"xjr-shift-jis", "shift_jis", 6},
     {"mbostock-empty", "empty", 0},
+    {"mbostock-null", "null", 9},
+    {"pyshp-dtype", "dtype", 2},
+    {"pyshp-multipatch", "multipatch", 1},
 };
 
 void PrintTo(const Fixture& f, std::ostream* out) {
