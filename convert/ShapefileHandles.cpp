@@ -1,6 +1,5 @@
 #include "convert/ShapefileHandles.h"
 
-#include <cctype>
 #include <charconv>
 
 #include "convert/BufferedReadHooks.h"
@@ -13,7 +12,7 @@ namespace {
 // locale; a window toolkit may set one with a decimal comma. Numbers in a
 // .dbf always use a full stop.
 double AtofClassic(const char* text) {
-  while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) ++text;
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
   double value = 0;
@@ -41,6 +40,9 @@ ShpHandlePtr OpenShapeFile(const std::string& baseName) {
   SAHooks hooks = ReadHooks();
   ShpHandlePtr handle(SHPOpenLL(path.c_str(), "rb", &hooks));
   if (!handle) throw EConversionError("シェープファイルを開けません: " + path);
+  // The run releases each shape before it reads the next, so the library may
+  // reuse one shape's memory for every record instead of allocating anew.
+  SHPSetFastModeReadObject(handle.get(), 1);
   return handle;
 }
 

@@ -32,10 +32,13 @@ constexpr std::uint64_t kPow10[] = {1ULL,
                                     1000000000000000000ULL,
                                     10000000000000000000ULL};
 
-// 10^k as doubles, exact for these k.
-constexpr double kPow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// 10^k for k = -5 to 22: exact from 10^0 on, the nearest doubles below; a
+// wrong answer there costs a second try or the digit-by-digit path, never a
+// wrong result (see the check of the 18 digits).
+constexpr int kPow10AroundFirst = -5;
+constexpr double kPow10Around[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,
+                                   1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14,
+                                   1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Below 0.4 units of the last decimal even the 18-digit rounding cannot reach
 // half a unit, so the result is 0. Each literal is the double nearest to
@@ -46,7 +49,6 @@ constexpr double kZeroBelow[] = {0.4, 0.04, 0.004, 0.0004, 0.00004, 4e-6, 4e-7, 
 // The 18 significant digits need the value times 10^(17 - P), P being the
 // decimal exponent of the magnitude; 10^21 is the largest factor that keeps
 // the product of a 53-bit mantissa within 128 bits, so P >= -4.
-constexpr int kLowestExponent = -4;
 constexpr double kLowest = 1e-4;
 
 // Magnitude x 10^factorExponent = mantissa x 2^-shift x 10^factorExponent,
@@ -66,37 +68,6 @@ std::uint64_t RoundedSignificand(std::uint64_t mantissa, int shift, int factorEx
   truncated = static_cast<std::uint64_t>(whole);
   const bool up = rest > half || (rest == half && (truncated & 1) != 0);
   return truncated + (up ? 1 : 0);
-}
-
-// (n + 10^s / 2) / 10^s with a constant divisor per case, which compiles to a
-// multiplication.
-std::uint64_t RoundHalfUpDropping(std::uint64_t n, int s) {
-  switch (s) {
-#define DRAVIK_DROP(k) \
-  case k:              \
-    return (n + kPow10[k] / 2) / kPow10[k];
-    DRAVIK_DROP(1)
-    DRAVIK_DROP(2)
-    DRAVIK_DROP(3)
-    DRAVIK_DROP(4)
-    DRAVIK_DROP(5)
-    DRAVIK_DROP(6)
-    DRAVIK_DROP(7)
-    DRAVIK_DROP(8)
-    DRAVIK_DROP(9)
-    DRAVIK_DROP(10)
-    DRAVIK_DROP(11)
-    DRAVIK_DROP(12)
-    DRAVIK_DROP(13)
-    DRAVIK_DROP(14)
-    DRAVIK_DROP(15)
-    DRAVIK_DROP(16)
-    DRAVIK_DROP(17)
-    DRAVIK_DROP(18)
-#undef DRAVIK_DROP
-    default:  // 19 and more: n <= 10^18 lies below half a unit
-      return 0;
-  }
 }
 
 constexpr char kDigitPairs[] =
@@ -156,7 +127,7 @@ bool TryScaledDecimal(double value, int decimals, std::uint64_t& scaled) {
   if (decimals < 0 || decimals > kMaxDecimals) return false;
   const double magnitude = std::fabs(value);
   // NaN fails every comparison and so falls out here as well.
-  if (!(magnitude < kPow10Double[17 - decimals])) return false;
+  if (!(magnitude < kPow10Around[17 - decimals - kPow10AroundFirst])) return false;
   if (magnitude < kZeroBelow[decimals]) {
     scaled = 0;
     return true;
@@ -174,11 +145,10 @@ bool TryScaledDecimal(double value, int decimals, std::uint64_t& scaled) {
   // floor(log10(2^binaryExponent)); the magnitude's decimal exponent P is it
   // or one more.
   int exponent = (binaryExponent * 78913) >> 18;
-  if (exponent + 1 >= 0 && magnitude >= kPow10Double[exponent + 1]) ++exponent;
-  if (exponent < kLowestExponent) exponent = kLowestExponent;
+  exponent += magnitude >= kPow10Around[exponent + 1 - kPow10AroundFirst] ? 1 : 0;
 
   // The 18 significant digits: 10^17 <= truncated < 10^18 confirms P. For
-  // magnitudes below 1 the guess above may be one too low.
+  // magnitudes below 1 the guess above may be one off.
   std::uint64_t truncated = 0;
   std::uint64_t digits18 = RoundedSignificand(mantissa, shift, 17 - exponent, truncated);
   if (truncated >= kPow10[18]) {
@@ -189,7 +159,8 @@ bool TryScaledDecimal(double value, int decimals, std::uint64_t& scaled) {
 
   // Drop the digits beyond the last decimal wanted, halves away from zero.
   // At least one is dropped, since the magnitude is below 10^(17 - decimals).
-  scaled = RoundHalfUpDropping(digits18, 17 - exponent - decimals);
+  const std::uint64_t unit = kPow10[17 - exponent - decimals];
+  scaled = (digits18 + unit / 2) / unit;
   return true;
 }
 
