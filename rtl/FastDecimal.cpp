@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace dravik {
@@ -11,26 +12,7 @@ __extension__ typedef unsigned __int128 Uint128;
 
 constexpr int kMaxDecimals = 9;
 
-constexpr std::uint64_t kPow10[] = {1ULL,
-                                    10ULL,
-                                    100ULL,
-                                    1000ULL,
-                                    10000ULL,
-                                    100000ULL,
-                                    1000000ULL,
-                                    10000000ULL,
-                                    100000000ULL,
-                                    1000000000ULL,
-                                    10000000000ULL,
-                                    100000000000ULL,
-                                    1000000000000ULL,
-                                    10000000000000ULL,
-                                    100000000000000ULL,
-                                    1000000000000000ULL,
-                                    10000000000000000ULL,
-                                    100000000000000000ULL,
-                                    1000000000000000000ULL,
-                                    10000000000000000000ULL};
+constexpr const std::uint64_t* kPow10 = kPowersOfTen;
 
 // 10^k for k = -5 to 22: exact from 10^0 on, the nearest doubles below; a
 // wrong answer there costs a second try or the digit-by-digit path, never a
@@ -75,6 +57,25 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The decimal digits of v, ending just before `end`; returns their start.
+// 32-bit arithmetic is cheaper where the value allows it.
+template <typename Unsigned>
+char* WriteIntegerBackwards(Unsigned v, char* end) {
+  char* p = end;
+  while (v >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * v, 2);
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  return p;
+}
+
 int DecimalDigitCount(std::uint64_t n) {
   // Bit length times log10(2), then one correction step.
   int guess = ((64 - std::countl_zero(n | 1)) * 1233) >> 12;
@@ -91,11 +92,21 @@ std::size_t ScaledDecimalLength(std::uint64_t scaled, int decimals, std::size_t 
          (decimals > 0 ? separatorSize + static_cast<std::size_t>(decimals) : 0);
 }
 
-void WriteScaledDecimal(std::uint64_t scaled, int decimals, std::string_view decimalSeparator,
-                        bool negative, char* end) {
+char* WriteScaledDecimal(std::uint64_t scaled, int decimals, std::string_view decimalSeparator,
+                         bool negative, char* end) {
   char* p = end;
   std::uint64_t v = scaled;
-  if (decimals > 0) {
+  if (decimals == 5) {
+    // The coordinates' case: the decimals as one 32-bit number, in pieces
+    // that do not wait for each other.
+    const auto fraction = static_cast<std::uint32_t>(v % 100000);
+    v /= 100000;
+    const std::uint32_t rest = fraction % 1000;
+    p -= 5;
+    std::memcpy(p, kDigitPairs + 2 * (fraction / 1000), 2);
+    std::memcpy(p + 2, kDigitPairs + 2 * (rest / 10), 2);
+    p[4] = static_cast<char>('0' + rest % 10);
+  } else if (decimals > 0) {
     int k = decimals;
     for (; k >= 2; k -= 2) {
       p -= 2;
@@ -106,21 +117,15 @@ void WriteScaledDecimal(std::uint64_t scaled, int decimals, std::string_view dec
       *--p = static_cast<char>('0' + v % 10);
       v /= 10;
     }
+  }
+  if (decimals > 0) {
     p -= decimalSeparator.size();
     std::memcpy(p, decimalSeparator.data(), decimalSeparator.size());
   }
-  while (v >= 100) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * v, 2);
-  } else {
-    *--p = static_cast<char>('0' + v);
-  }
+  p = v <= UINT32_MAX ? WriteIntegerBackwards(static_cast<std::uint32_t>(v), p)
+                      : WriteIntegerBackwards(v, p);
   if (negative) *--p = '-';
+  return p;
 }
 
 bool TryScaledDecimal(double value, int decimals, std::uint64_t& scaled) {
@@ -159,8 +164,13 @@ bool TryScaledDecimal(double value, int decimals, std::uint64_t& scaled) {
 
   // Drop the digits beyond the last decimal wanted, halves away from zero.
   // At least one is dropped, since the magnitude is below 10^(17 - decimals).
+  // whole = floor(magnitude x 10^decimals) needs no division: the mantissa
+  // times 10^decimals fits in 128 bits. The 18 digits lie between whole and
+  // whole + 1 units; they round up from half a unit on.
   const std::uint64_t unit = kPow10[17 - exponent - decimals];
-  scaled = (digits18 + unit / 2) / unit;
+  const auto whole =
+      static_cast<std::uint64_t>((static_cast<Uint128>(mantissa) * kPow10[decimals]) >> shift);
+  scaled = whole + (digits18 >= whole * unit + unit / 2 ? 1 : 0);
   return true;
 }
 

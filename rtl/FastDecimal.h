@@ -14,6 +14,28 @@
 
 namespace dravik {
 
+// 10^0 to 10^19, every power of ten that a 64-bit unsigned integer holds.
+inline constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                                 10ULL,
+                                                 100ULL,
+                                                 1000ULL,
+                                                 10000ULL,
+                                                 100000ULL,
+                                                 1000000ULL,
+                                                 10000000ULL,
+                                                 100000000ULL,
+                                                 1000000000ULL,
+                                                 10000000000ULL,
+                                                 100000000000ULL,
+                                                 1000000000000ULL,
+                                                 10000000000000ULL,
+                                                 100000000000000ULL,
+                                                 1000000000000000ULL,
+                                                 10000000000000000ULL,
+                                                 100000000000000000ULL,
+                                                 1000000000000000000ULL,
+                                                 10000000000000000000ULL};
+
 // The magnitude of `value` rounded to `decimals` decimals (0 to 9) by those
 // rules, as an integer count of units of the last decimal: 1.5 with two
 // decimals gives 150. Returns false, leaving `scaled` alone, when the value
@@ -28,8 +50,8 @@ bool TryScaledDecimal(double value, int decimals, std::uint64_t& scaled);
 std::size_t ScaledDecimalLength(std::uint64_t scaled, int decimals, std::size_t separatorSize,
                                 bool negative);
 
-// Writes that text so that it ends just before `end`.
-void WriteScaledDecimal(std::uint64_t scaled, int decimals, std::string_view decimalSeparator,
-                        bool negative, char* end);
+// Writes that text so that it ends just before `end`; returns its start.
+char* WriteScaledDecimal(std::uint64_t scaled, int decimals, std::string_view decimalSeparator,
+                         bool negative, char* end);
 
 }  // namespace dravik

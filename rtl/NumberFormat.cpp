@@ -134,13 +134,20 @@ std::size_t FormatDecimalRight(double value, int decimals, int width,
     return pad + n;
   }
   const bool negative = std::signbit(value) && scaled != 0;
-  std::size_t n = ScaledDecimalLength(scaled, decimals, decimalSeparator.size(), negative);
-  std::size_t total = n < w ? w : n;
-  // A fixed-size fill is cheaper than one of the exact size; the digits
-  // overwrite its end.
-  std::memcpy(out, kSpaces, sizeof kSpaces - 1);
-  WriteScaledDecimal(scaled, decimals, decimalSeparator, negative, out + total);
-  return total;
+  // The digits that fit in the field beside the sign and the separator; a
+  // text of that many or fewer ends at the field's end, and blanks written
+  // first fill what is left in front of it.
+  const std::size_t marks = (negative ? 1 : 0) + (decimals > 0 ? decimalSeparator.size() : 0);
+  const std::size_t room = w > marks ? w - marks : 0;
+  const auto wanted = static_cast<std::size_t>(decimals) + 1;  // "0.00000" at least
+  if (room >= wanted && (room >= 19 || scaled < kPowersOfTen[room])) {
+    std::memcpy(out, kSpaces, sizeof kSpaces - 1);
+    WriteScaledDecimal(scaled, decimals, decimalSeparator, negative, out + w);
+    return w;
+  }
+  const std::size_t n = ScaledDecimalLength(scaled, decimals, decimalSeparator.size(), negative);
+  WriteScaledDecimal(scaled, decimals, decimalSeparator, negative, out + n);
+  return n;
 }
 
 std::string FormatFixed(double value, int decimals, int width, bool leftJustify,

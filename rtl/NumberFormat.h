@@ -24,8 +24,8 @@ inline constexpr std::size_t kMaxNumberText = 48;
 // decimals no separator is written.
 std::size_t FormatDecimal(double value, int decimals, std::string_view decimalSeparator, char* out);
 
-// The same, right-aligned: filled with spaces on the left to `width` (0 to
-// 32) characters and never cut. `out` must hold kMaxNumberText + width bytes.
+// The same, right-aligned: filled with spaces on the left to `width`
+// characters and never cut. `out` must hold kMaxNumberText + width bytes.
 std::size_t FormatDecimalRight(double value, int decimals, int width,
                                std::string_view decimalSeparator, char* out);
 
