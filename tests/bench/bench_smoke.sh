@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# bench_smoke.sh GENERATOR CONVERTER MICROBENCH: generates the benchmark
+# inputs at a thousandth of their size, converts each, and runs every
+# micro-benchmark for a moment.
+set -euo pipefail
+generate=$1
+convert=$2
+microbench=$3
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_CACHE_HOME=$tmp/cache
+
+"$generate" "$tmp" 1000
+for spec in "polylines NAME 100" "polygonz NAME 10" "points CODE 1000"; do
+  read -r name field records <<<"$spec"
+  "$convert" --layer-field "$field" "$tmp/$name.shp" "$tmp/$name.dxf" >/dev/null
+  lines=$(wc -l <"$XDG_CACHE_HOME/dravik/test.txt")
+  last=$(tail -n 1 "$tmp/$name.dxf" | tr -d '\r')
+  if [ "$lines" -ne "$records" ] || [ "$last" != "EOF" ]; then
+    echo "$name: $lines records traced (expected $records), last line '$last'" >&2
+    exit 1
+  fi
+done
+"$microbench" --benchmark_min_time=0.001 >/dev/null
+echo "benchmark tools ran"
