@@ -1,6 +1,7 @@
 #include "dxf/DxfFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "dxf/DxfNumber.h"
@@ -112,8 +113,13 @@ void DxfFile::WriteVertex(std::string_view layerName, std::int32_t shapeType, do
   p += DxfNumberText(y, p);
   p = Put(p, "\r\n 30\r\n");
   if (IsElevationType(shapeType)) {
-    p += DxfNumberText(z, p);
-    p = Put(p, "\r\n");
+    const auto bits = std::bit_cast<std::uint64_t>(z);
+    if (zLength_ == 0 || bits != zBits_) {
+      zLength_ = DxfNumberText(z, zText_);
+      zBits_ = bits;
+    }
+    std::memcpy(p, zText_, sizeof zText_);  // a fixed size copies fastest
+    p = Put(p + zLength_, "\r\n");
   } else {
     p = Put(p, "0.0\r\n");
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "dxf/DxfNumber.h"
 #include "rtl/TextFileWriter.h"
 
 namespace dravik {
@@ -56,6 +57,11 @@ class DxfFile {
   // same name for every vertex of a record.
   std::string layerName_;
   std::string layerText_;
+  // Likewise the last Z and its number text: a run hands one elevation for
+  // every vertex of a record. Compared by its bits, so -0.0 and NaNs too.
+  std::uint64_t zBits_ = 0;
+  std::size_t zLength_ = 0;  // 0: nothing kept yet
+  char zText_[kMaxDxfNumberText] = {};
 };
 
 }  // namespace dravik

@@ -3,6 +3,7 @@
 // a byte of what is written.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,27 @@ TEST(DxfVertexOutput, LayerNameChangedInPlaceIsWrittenAsItNowIs) {
   EXPECT_EQ(lines[3], "lvl_A");
   EXPECT_EQ(lines[13], "lvl_B");
   EXPECT_EQ(lines[23], "lvl_A");
+}
+
+// The Z text is kept from vertex to vertex; every change of Z shows.
+TEST(DxfVertexOutput, EachVertexHasItsOwnZ) {
+  TempDir dir;
+  DxfFile dxf;
+  dxf.OpenDxfFile(dir / "z.dxf");
+  const double zs[] = {1, 1, 2.5, -0.0, 0.0, -0.000004, std::nan(""), -1e20, 1};
+  for (double z : zs) dxf.WriteVertex("L", 13, 0, 0, z);
+  dxf.WriteVertex("L", 3, 0, 0, 7);
+  dxf.WriteVertex("L", 13, 0, 0, 1);
+  dxf.CloseDxfFile();
+  std::vector<std::string> lines = CrLfLines(ReadFile(dir / "z.dxf"));
+  const std::vector<std::string> expected = {"         1.00000", "         1.00000",
+                                             "         2.50000", "         0.00000",
+                                             "         0.00000", "         0.00000",
+                                             "             NAN", "           -1E20",
+                                             "         1.00000", "0.0",
+                                             "         1.00000"};
+  ASSERT_EQ(lines.size(), 10 * expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[10 * i + 9], expected[i]);
 }
 
 // Vertices across many buffer hand-overs, and a layer name longer than the
