@@ -48,7 +48,9 @@ std::uint64_t RoundedSignificand(std::uint64_t mantissa, int shift, int factorEx
   const Uint128 rest = product & ((static_cast<Uint128>(1) << shift) - 1);
   const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
   truncated = static_cast<std::uint64_t>(whole);
-  const bool up = rest > half || (rest == half && (truncated & 1) != 0);
+  // Up when above half, or at half with an odd last digit: for integers that
+  // is rest + odd > half, one comparison that needs no branch.
+  const bool up = rest + (truncated & 1) > half;
   return truncated + (up ? 1 : 0);
 }
 
