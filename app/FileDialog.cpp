@@ -1,0 +1,58 @@
+#include "app/FileDialog.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace dravik {
+
+QString QtNameFilter(const QString& description, const QString& patterns) {
+  QStringList qtPatterns;
+  for (const QString& pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString trimmed = pattern.trimmed();
+    qtPatterns << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+  }
+  return description + QStringLiteral(" (") + qtPatterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+FileDialog::FileDialog(QWidget* owner, AcceptMode mode) : QFileDialog(owner) {
+  // Qt's own dialog on every platform: only it matches patterns without
+  // regard to case and can show a description apart from its patterns.
+  setOption(DontUseNativeDialog);
+  setOption(HideNameFilterDetails);
+  setOption(DontConfirmOverwrite);
+  setAcceptMode(mode);
+  setFileMode(AnyFile);
+  setFilter(filter() & ~QDir::CaseSensitive);
+  firstFolder_ = directory().absolutePath();
+}
+
+void FileDialog::SetFilter(const QString& filter) {
+  descriptions_.clear();
+  qtFilters_.clear();
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    descriptions_ << parts[i];
+    qtFilters_ << QtNameFilter(parts[i], parts[i + 1]);
+  }
+}
+
+bool FileDialog::Execute() {
+  setNameFilters(qtFilters_);
+  if (filterIndex_ >= qtFilters_.size()) filterIndex_ = 0;
+  if (!qtFilters_.isEmpty()) selectNameFilter(qtFilters_[filterIndex_]);
+  if (fileName_.isEmpty()) {
+    setDirectory(firstFolder_);
+    selectFile(QString());
+  } else {
+    selectFile(fileName_);  // opens its folder, with its name in the box
+  }
+  if (exec() != Accepted) return false;
+  const QStringList chosen = selectedFiles();
+  if (chosen.isEmpty()) return false;
+  fileName_ = chosen.first();
+  // With the details hidden Qt reports the entry by its description.
+  filterIndex_ = std::max<qsizetype>(0, descriptions_.indexOf(selectedNameFilter()));
+  return true;
+}
+
+}  // namespace dravik

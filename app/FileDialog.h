@@ -1,0 +1,43 @@
+// A file dialog that the window owns and shows again and again. It keeps the
+// file and the file type entry of its last use in which a file was chosen and
+// opens with them the next time; a cancelled use keeps them as they were.
+//
+// Its filter is a list of entries "description|patterns|description|patterns",
+// patterns separated by ";". The list of file types shows the descriptions as
+// written; a pattern matches names whatever their letter case, and "*.*"
+// matches every name, also one without an extension.
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+namespace dravik {
+
+class FileDialog : public QFileDialog {
+ public:
+  // An open dialog (which accepts a name that does not exist) or a save
+  // dialog (which adds no extension and asks nothing about an existing file).
+  FileDialog(QWidget* owner, AcceptMode mode);
+
+  void SetFilter(const QString& filter);
+
+  // Shows the dialog modally; true when the user chose a file.
+  bool Execute();
+
+  // The full path of the last file chosen.
+  const QString& FileName() const { return fileName_; }
+
+ private:
+  QStringList descriptions_;
+  QStringList qtFilters_;
+  qsizetype filterIndex_ = 0;
+  QString fileName_;
+  QString firstFolder_;
+};
+
+// Qt's form of one filter entry: "description (patterns)". Shown with
+// HideNameFilterDetails, Qt lists only the description.
+QString QtNameFilter(const QString& description, const QString& patterns);
+
+}  // namespace dravik

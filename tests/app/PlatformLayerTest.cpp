@@ -1,0 +1,101 @@
+// The pieces under the window: the error box text, the log box, the busy scope.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <stdexcept>
+
+#include "app/BusyScope.h"
+#include "app/ErrorBox.h"
+#include "app/LogMemo.h"
+
+namespace dravik {
+namespace {
+
+TEST(ErrorBoxTextTest, AddsAFullStopAfterCharactersThatSortAboveIt) {
+  const struct {
+    QString message;
+    QString shown;
+  } cases[] = {
+      {QStringLiteral("ファイルが見つかりません"), QStringLiteral("ファイルが見つかりません.")},
+      {QStringLiteral("I/O エラー (1)"), QStringLiteral("I/O エラー (1)")},  // ")" sorts below
+      {QStringLiteral("done."), QStringLiteral("done.")},
+      {QStringLiteral("a-"), QStringLiteral("a-")},
+      {QStringLiteral("a/"), QStringLiteral("a/.")},
+      {QStringLiteral("x 9"), QStringLiteral("x 9.")},
+      {QStringLiteral("絵文字🙂"), QStringLiteral("絵文字🙂.")},  // outside the BMP
+      {QString(), QString()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message.toStdString();
+}
+
+TEST(LogMemoTest, AppendsAWholeLineAtTheEndWhatTheBoxHolds) {
+  const struct {
+    QString before;
+    QString after;
+  } cases[] = {
+      {QStringLiteral("開始"), QStringLiteral("開始\nline")},
+      {QStringLiteral("開始\ntyped"), QStringLiteral("開始\ntyped\nline")},
+      {QStringLiteral("開始\n"), QStringLiteral("開始\nline")},  // the user pressed Enter
+      {QString(), QStringLiteral("line")},                       // the user emptied it
+  };
+  for (const auto& c : cases) {
+    LogMemo memo(nullptr);
+    memo.setPlainText(c.before);
+    memo.moveCursor(QTextCursor::Start);  // the caret plays no part
+    memo.AppendLine(std::string("line"));
+    EXPECT_EQ(memo.toPlainText(), c.after) << c.before.toStdString();
+  }
+}
+
+TEST(LogMemoTest, ReplacesOneLine) {
+  LogMemo memo(nullptr);
+  memo.setPlainText(QStringLiteral("Memo1\nsecond"));
+  memo.ReplaceLine(0, QStringLiteral("開始"));
+  EXPECT_EQ(memo.toPlainText(), QStringLiteral("開始\nsecond"));
+}
+
+TEST(LogMemoTest, FollowsTheLocaleThatQtAnnounces) {
+  QWidget window;
+  LogMemo memo(&window);
+  EXPECT_EQ(memo.DecimalSeparator(), ",");  // the test process runs in de_DE
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  QEvent change(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(qApp, &change);
+  EXPECT_EQ(memo.DecimalSeparator(), ".");
+  QLocale::setDefault(QLocale::system());
+  QCoreApplication::sendEvent(qApp, &change);
+  EXPECT_EQ(memo.DecimalSeparator(), ",");
+}
+
+TEST(BusyScopeTest, ShowsTheBusyCursorAndDropsInputGivenMeanwhile) {
+  QLineEdit box;
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  {
+    const BusyScope busy;
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QCoreApplication::postEvent(
+        &box, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  QCoreApplication::postEvent(
+      &box, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(box.text(), QStringLiteral("b"));
+}
+
+TEST(BusyScopeTest, RestoresTheCursorWhenTheRunThrows) {
+  try {
+    const BusyScope busy;
+    throw std::runtime_error("failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace dravik

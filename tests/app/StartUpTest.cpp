@@ -1,0 +1,122 @@
+// The window right after start-up, its keys, and closing it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/DravikU.h"
+#include "tests/app/ModalDriver.h"
+
+namespace dravik {
+namespace {
+
+TEST(StartUpTest, WindowOpensEmptyWithTheLogStarted) {
+  TDravikF DravikF;
+  DravikF.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&DravikF));
+
+  EXPECT_EQ(DravikF.windowTitle(), QStringLiteral("ShapeデータからDXFファイルを作成する"));
+  EXPECT_EQ(QCoreApplication::applicationName(), QString::fromUtf8(kApplicationTitle));
+  for (const QLineEdit* box : {&DravikF.Edit1, &DravikF.Edit2, &DravikF.Edit3, &DravikF.Edit4}) {
+    EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
+  }
+  EXPECT_EQ(DravikF.Memo1.toPlainText(), QStringLiteral("開始"));
+  EXPECT_EQ(QApplication::focusWidget(), &DravikF.Edit1);
+
+  const std::vector<const QWidget*> tabOrder = {
+      &DravikF.Edit1,   &DravikF.Button1, &DravikF.Edit2, &DravikF.Button2, &DravikF.Button3,
+      &DravikF.Button4, &DravikF.Edit3,   &DravikF.Edit4, &DravikF.Memo1,   &DravikF.Edit1};
+  for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
+    QWidget* next = tabOrder[i]->nextInFocusChain();
+    while (next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
+    EXPECT_EQ(next, tabOrder[i + 1]) << "after tab stop " << i;
+  }
+}
+
+TEST(StartUpTest, WindowAndControlsAreLaidOutAsDefined) {
+  TDravikF DravikF;
+  EXPECT_EQ(DravikF.minimumSize(), QSize(526, 280));
+  EXPECT_EQ(DravikF.maximumSize(), QSize(526, 280));
+  EXPECT_EQ(DravikF.pos(), QPoint(192, 119));
+  const Qt::WindowFlags flags = DravikF.windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(QFontInfo(DravikF.Memo1.font()).family(), QStringLiteral("IPAPGothic"));
+  EXPECT_EQ(DravikF.font().pixelSize(), 12);
+
+  struct Control {
+    const QWidget* widget;
+    QString text;
+    QRect rect;  // labels: only the position counts, they size to their text
+  };
+  const std::vector<Control> controls = {
+      {&DravikF.Label1, QStringLiteral("シェープファイル名(SHP)"), {8, 8, 0, 0}},
+      {&DravikF.Edit1, {}, {16, 24, 385, 20}},
+      {&DravikF.Button1, QStringLiteral("参\u3000照"), {328, 0, 73, 25}},
+      {&DravikF.Label2, QStringLiteral("ＤＸＦファイル名(DXF)"), {8, 56, 0, 0}},
+      {&DravikF.Edit2, {}, {16, 72, 385, 20}},
+      {&DravikF.Button2, QStringLiteral("参\u3000照"), {328, 48, 75, 25}},
+      {&DravikF.Button3, QStringLiteral("変\u3000換"), {424, 24, 75, 25}},
+      {&DravikF.Button4, QStringLiteral("閉じる"), {424, 104, 75, 25}},
+      {&DravikF.Label3, QStringLiteral("最大Elm数"), {168, 112, 0, 0}},
+      {&DravikF.Edit3, {}, {176, 128, 49, 20}},
+      {&DravikF.Label4, QStringLiteral("画層用フィールド名"), {8, 104, 0, 0}},
+      {&DravikF.Edit4, {}, {16, 128, 121, 20}},
+      {&DravikF.Memo1, {}, {16, 160, 489, 113}},
+  };
+  for (const Control& c : controls) {
+    SCOPED_TRACE(c.text.toStdString());
+    if (auto* label = qobject_cast<const QLabel*>(c.widget)) {
+      EXPECT_EQ(label->text(), c.text);
+      EXPECT_EQ(label->pos(), c.rect.topLeft());
+      EXPECT_GE(label->height(), 12);
+    } else if (auto* button = qobject_cast<const QPushButton*>(c.widget)) {
+      EXPECT_EQ(button->text(), c.text);
+      EXPECT_EQ(button->geometry(), c.rect);
+      EXPECT_FALSE(button->autoDefault() || button->isDefault());
+    } else {
+      EXPECT_EQ(c.widget->geometry(), c.rect);
+    }
+  }
+
+  EXPECT_EQ(DravikF.Memo1.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(DravikF.Memo1.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_FALSE(DravikF.Memo1.isReadOnly());
+}
+
+TEST(StartUpTest, EnterAndEscPressNothing) {
+  TDravikF DravikF;
+  DravikF.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&DravikF));
+  test::ModalDriver driver([](QWidget& dialog) { dialog.close(); });
+  for (QLineEdit* box : {&DravikF.Edit1, &DravikF.Edit2, &DravikF.Edit3, &DravikF.Edit4}) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Escape);
+  }
+  QTest::qWait(50);
+  EXPECT_EQ(driver.Count(), 0);
+  EXPECT_TRUE(DravikF.isVisible());
+  EXPECT_EQ(DravikF.Memo1.toPlainText(), QStringLiteral("開始"));
+}
+
+TEST(StartUpTest, CloseButtonEndsTheEventLoop) {
+  TDravikF DravikF;
+  DravikF.show();
+  QTimer::singleShot(0, &DravikF,
+                     [&DravikF] { QTest::mouseClick(&DravikF.Button4, Qt::LeftButton); });
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  watchdog.start(5000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(DravikF.isVisible());
+}
+
+}  // namespace
+}  // namespace dravik
