@@ -12,8 +12,6 @@ __extension__ typedef unsigned __int128 Uint128;
 
 constexpr int kMaxDecimals = 9;
 
-constexpr const std::uint64_t* kPow10 = kPowersOfTen;
-
 // 10^k for k = -5 to 22: exact from 10^0 on, the nearest doubles below; a
 // wrong answer there costs a second try or the digit-by-digit path, never a
 // wrong result (see the check of the 18 digits).
@@ -40,9 +38,9 @@ std::uint64_t RoundedSignificand(std::uint64_t mantissa, int shift, int factorEx
                                  std::uint64_t& truncated) {
   Uint128 product;
   if (factorExponent <= 19) {
-    product = static_cast<Uint128>(mantissa) * kPow10[factorExponent];
+    product = static_cast<Uint128>(mantissa) * kPowersOfTen[factorExponent];
   } else {
-    product = static_cast<Uint128>(mantissa) * kPow10[19] * kPow10[factorExponent - 19];
+    product = static_cast<Uint128>(mantissa) * kPowersOfTen[19] * kPowersOfTen[factorExponent - 19];
   }
   const Uint128 whole = product >> shift;
   const Uint128 rest = product & ((static_cast<Uint128>(1) << shift) - 1);
@@ -81,7 +79,7 @@ char* WriteIntegerBackwards(Unsigned v, char* end) {
 int DecimalDigitCount(std::uint64_t n) {
   // Bit length times log10(2), then one correction step.
   int guess = ((64 - std::countl_zero(n | 1)) * 1233) >> 12;
-  return guess + (n >= kPow10[guess] ? 1 : 0);
+  return guess + (n >= kPowersOfTen[guess] ? 1 : 0);
 }
 
 }  // namespace
@@ -158,20 +156,20 @@ bool TryScaledDecimal(double value, int decimals, std::uint64_t& scaled) {
   // magnitudes below 1 the guess above may be one off.
   std::uint64_t truncated = 0;
   std::uint64_t digits18 = RoundedSignificand(mantissa, shift, 17 - exponent, truncated);
-  if (truncated >= kPow10[18]) {
+  if (truncated >= kPowersOfTen[18]) {
     ++exponent;
     digits18 = RoundedSignificand(mantissa, shift, 17 - exponent, truncated);
   }
-  if (truncated < kPow10[17]) return false;  // below 10^-4: not this path's range
+  if (truncated < kPowersOfTen[17]) return false;  // below 10^-4: not this path's range
 
   // Drop the digits beyond the last decimal wanted, halves away from zero.
   // At least one is dropped, since the magnitude is below 10^(17 - decimals).
   // whole = floor(magnitude x 10^decimals) needs no division: the mantissa
   // times 10^decimals fits in 128 bits. The 18 digits lie between whole and
   // whole + 1 units; they round up from half a unit on.
-  const std::uint64_t unit = kPow10[17 - exponent - decimals];
-  const auto whole =
-      static_cast<std::uint64_t>((static_cast<Uint128>(mantissa) * kPow10[decimals]) >> shift);
+  const std::uint64_t unit = kPowersOfTen[17 - exponent - decimals];
+  const auto whole = static_cast<std::uint64_t>(
+      (static_cast<Uint128>(mantissa) * kPowersOfTen[decimals]) >> shift);
   scaled = whole + (digits18 >= whole * unit + unit / 2 ? 1 : 0);
   return true;
 }
