@@ -160,7 +160,9 @@ bool TryScaledDecimal(double value, int decimals, std::uint64_t& scaled) {
     ++exponent;
     digits18 = RoundedSignificand(mantissa, shift, 17 - exponent, truncated);
   }
-  if (truncated < kPowersOfTen[17]) return false;  // below 10^-4: not this path's range
+  // Anything else cannot happen in this range; should it, the slow path is
+  // still right.
+  if (truncated < kPowersOfTen[17] || truncated >= kPowersOfTen[18]) return false;
 
   // Drop the digits beyond the last decimal wanted, halves away from zero.
   // At least one is dropped, since the magnitude is below 10^(17 - decimals).
