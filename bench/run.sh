@@ -58,11 +58,13 @@ for spec in "polylines NAME" "polygonz NAME" "points CODE"; do
   dd_ns=()
   rss=()
   for ((r = 0; r < runs; ++r)); do
-    read -r ns kb < <(timed "$build/bin/dravik-convert" --layer-field "$field" "$data/$name.shp" "$out")
+    result=$(timed "$build/bin/dravik-convert" --layer-field "$field" "$data/$name.shp" "$out")
+    read -r ns kb <<<"$result"
     convert_ns+=("$ns")
     rss+=("$kb")
     bytes=$(stat -c %s "$out")
-    read -r ns _ < <(timed dd if=/dev/zero of="$out" bs=1M count="$bytes" iflag=count_bytes)
+    result=$(timed dd if=/dev/zero of="$out" bs=1M count="$bytes" iflag=count_bytes)
+    read -r ns _ <<<"$result"
     dd_ns+=("$ns")
   done
   records=$(wc -l <"$XDG_CACHE_HOME/dravik/test.txt")
