@@ -1,5 +1,6 @@
 #include "app/FileDialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <algorithm>
 
@@ -46,7 +47,12 @@ bool FileDialog::Execute() {
   } else {
     selectFile(fileName_);  // opens its folder, with its name in the box
   }
-  if (exec() != Accepted) return false;
+  const int result = exec();
+  // Enter in the name box while its completion list shows accepts the dialog
+  // but leaves the list open over the window, where it eats the next click.
+  // Only this modal dialog's popups can be open at this point.
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  if (result != Accepted) return false;
   const QStringList chosen = selectedFiles();
   if (chosen.isEmpty()) return false;
   fileName_ = chosen.first();

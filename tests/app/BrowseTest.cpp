@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QListView>
@@ -198,6 +199,25 @@ TEST_F(BrowseTest, FileTypesShowAsWrittenAndMatchAnyLetterCase) {
     EXPECT_EQ(firstType, c.firstType);
     EXPECT_EQ(secondType, everyFile);
   }
+}
+
+TEST_F(BrowseTest, EnterInTheCompletionListLeavesNoListOverTheWindow) {
+  test::WriteFile(dir_ / "roads.shp", "");
+  const ModalDriver driver = OnFileDialogs([this](QFileDialog& dialog) {
+    dialog.setDirectory(Q(dir_.Path()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    Listed(dialog, 1);
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("road"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    if (dialog.isVisible()) QTest::keyClick(box, Qt::Key_Return);
+  });
+  DravikF.Button1.click();
+  EXPECT_EQ(DravikF.Edit1.text(), Q(dir_ / "roads.shp"));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace

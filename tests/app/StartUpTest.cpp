@@ -52,20 +52,20 @@ TEST(StartUpTest, WindowAndControlsAreLaidOutAsDefined) {
   struct Control {
     const QWidget* widget;
     QString text;
-    QRect rect;  // labels: only the position counts, they size to their text
+    QRect rect;  // labels size themselves to their text: the font decides their width
   };
   const std::vector<Control> controls = {
-      {&DravikF.Label1, QStringLiteral("シェープファイル名(SHP)"), {8, 8, 0, 0}},
+      {&DravikF.Label1, QStringLiteral("シェープファイル名(SHP)"), {8, 8, 126, 12}},
       {&DravikF.Edit1, {}, {16, 24, 385, 20}},
       {&DravikF.Button1, QStringLiteral("参\u3000照"), {328, 0, 73, 25}},
-      {&DravikF.Label2, QStringLiteral("ＤＸＦファイル名(DXF)"), {8, 56, 0, 0}},
+      {&DravikF.Label2, QStringLiteral("ＤＸＦファイル名(DXF)"), {8, 56, 108, 12}},
       {&DravikF.Edit2, {}, {16, 72, 385, 20}},
       {&DravikF.Button2, QStringLiteral("参\u3000照"), {328, 48, 75, 25}},
       {&DravikF.Button3, QStringLiteral("変\u3000換"), {424, 24, 75, 25}},
       {&DravikF.Button4, QStringLiteral("閉じる"), {424, 104, 75, 25}},
-      {&DravikF.Label3, QStringLiteral("最大Elm数"), {168, 112, 0, 0}},
+      {&DravikF.Label3, QStringLiteral("最大Elm数"), {168, 112, 55, 12}},
       {&DravikF.Edit3, {}, {176, 128, 49, 20}},
-      {&DravikF.Label4, QStringLiteral("画層用フィールド名"), {8, 104, 0, 0}},
+      {&DravikF.Label4, QStringLiteral("画層用フィールド名"), {8, 104, 98, 12}},
       {&DravikF.Edit4, {}, {16, 128, 121, 20}},
       {&DravikF.Memo1, {}, {16, 160, 489, 113}},
   };
@@ -74,7 +74,9 @@ TEST(StartUpTest, WindowAndControlsAreLaidOutAsDefined) {
     if (auto* label = qobject_cast<const QLabel*>(c.widget)) {
       EXPECT_EQ(label->text(), c.text);
       EXPECT_EQ(label->pos(), c.rect.topLeft());
-      EXPECT_GE(label->height(), 12);
+      // A font that is not metric-compatible, or none with Japanese
+      // glyphs, gives other widths.
+      EXPECT_NEAR(label->width(), c.rect.width(), 3);
     } else if (auto* button = qobject_cast<const QPushButton*>(c.widget)) {
       EXPECT_EQ(button->text(), c.text);
       EXPECT_EQ(button->geometry(), c.rect);
