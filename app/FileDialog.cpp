@@ -16,8 +16,8 @@ QString QtNameFilter(const QString& description, const QString& patterns) {
 }
 
 FileDialog::FileDialog(QWidget* owner, AcceptMode mode) : QFileDialog(owner) {
-  // Qt's own dialog on every platform: only it matches patterns without
-  // regard to case and can show a description apart from its patterns.
+  // Qt's own dialog on every platform, so that patterns match without regard
+  // to case and the list of file types shows descriptions apart from patterns.
   setOption(DontUseNativeDialog);
   setOption(HideNameFilterDetails);
   setOption(DontConfirmOverwrite);
@@ -51,7 +51,7 @@ bool FileDialog::Execute() {
   // Enter in the name box while its completion list shows accepts the dialog
   // but leaves the list open over the window, where it eats the next click.
   // Only this modal dialog's popups can be open at this point.
-  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
   if (result != Accepted) return false;
   const QStringList chosen = selectedFiles();
   if (chosen.isEmpty()) return false;
