@@ -70,7 +70,8 @@ TEST_F(DravikConvert, FailureGoesToStandardErrorWithExitOne) {
   Result r = Run(Quoted("missing.shp") + " " + Quoted("out.dxf"));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "dravik-convert: シェープファイルを開けません: " + (dir_ / "missing.shp") + "\n");
+  EXPECT_EQ(r.err,
+            "dravik-convert: シェープファイルを開けません: " + (dir_ / "missing.shp") + "\n");
   EXPECT_FALSE(FileExists(dir_ / "out.dxf"));
 }
 
