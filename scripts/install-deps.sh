@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that Dravik builds, runs and tests with.
+# Installs the Debian 12 packages that Dravik needs.
+#
+#   scripts/install-deps.sh          what building and running the program needs
+#   scripts/install-deps.sh --test   that, and what the tests, the benchmarks and
+#                                    the package check need
+#
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
-  libshp-dev libcli11-dev qt6-base-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-gothic xvfb xauth locales-all python3 python3-ezdxf time
+  build-essential cmake ninja-build pkg-config
+  libshp-dev libcli11-dev qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
 )
+test_packages=(
+  clang libclang-rt-14-dev clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth locales-all python3 python3-ezdxf time
+  dpkg-dev file desktop-file-utils appstream lintian
+)
+
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Builds Dravik and starts its window.
+# Builds the program into build/ and starts its window; arguments go to the
+# window (a shapefile to open).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja
-cmake --build build
-if [ -x build/bin/dravik ]; then
-  exec build/bin/dravik
-fi
-echo "The window is not built yet; convert with build/bin/dravik-convert (see README)." >&2
-exit 1
+cmake -S . -B build -G Ninja -DDRAVIK_BUILD_TESTS=OFF -DDRAVIK_BUILD_BENCH=OFF
+cmake --build build --target dravik dravik-convert
+exec build/bin/dravik "$@"
