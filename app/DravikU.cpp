@@ -120,8 +120,12 @@ void TDravikF::Button2Click() {
 
 void TDravikF::Button3Click() {
   const BusyScope busy;
-  ConvertShapefile(Edit1.text().toStdString(), Edit2.text().toStdString(),
-                   Edit3.text().toStdString(), Edit4.text().toStdString(), Memo1);
+  ConversionOptions options;
+  options.shapefilePath = Edit1.text().toStdString();
+  options.dxfPath = Edit2.text().toStdString();
+  options.maxElementCountText = Edit3.text().toStdString();
+  options.layerFieldText = Edit4.text().toStdString();
+  ConvertShapefile(options, Memo1);
   Memo1.AppendLine(QStringLiteral("終了"));
 }
 

@@ -1,14 +1,29 @@
-// A conversion that cannot go on for a reason other than file output.
+// A conversion that cannot go on for a reason other than file output: an
+// input file that cannot be opened or read. Its text names the file.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "rtl/InOutError.h"
 
 namespace dravik {
 
 class EConversionError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  EConversionError(std::string message, std::string path)
+      : std::runtime_error(MessageNamingFile(message, path)),
+        message_(std::move(message)),
+        path_(std::move(path)) {}
+
+  // The message without the path; what() adds the path.
+  const std::string& Message() const noexcept { return message_; }
+  const std::string& Path() const noexcept { return path_; }
+
+ private:
+  std::string message_;
+  std::string path_;
 };
 
 }  // namespace dravik

@@ -25,14 +25,13 @@ constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
 // file and handle, on success and failure alike.
 class ConversionRun {
  public:
-  ConversionRun(ConversionLog& log, const std::string& layerFieldText)
-      : log_(log), layerFieldText_(layerFieldText) {
+  ConversionRun(const ConversionOptions& options, ConversionLog& log)
+      : options_(options), log_(log) {
     fieldNameBuffer_.fill(' ');
     fieldNameBuffer_.back() = '\0';
   }
 
-  void Run(const std::string& shapefilePath, const std::string& dxfPath,
-           const std::string& maxElementCountText, const std::string& traceFilePath);
+  void Run();
 
   // Leaves no incomplete drawing behind a failure.
   void Abandon() noexcept {
@@ -45,8 +44,9 @@ class ConversionRun {
                   const double* maxBound);
   void ConvertRecord(std::int32_t recordIndex);
 
+  const ConversionOptions options_;
   ConversionLog& log_;
-  const std::string& layerFieldText_;
+  std::string shapePath_;  // the main file, for messages
   std::array<char, AttributeFields::kFieldNameBufferSize> fieldNameBuffer_{};
   ShpHandlePtr shp_;
   DbfHandlePtr dbf_;
@@ -71,15 +71,17 @@ std::string DxfFileName(const std::string& dxfPath) {
   return ChangeFileExt(dxfPath, ".dxf");
 }
 
-void ConversionRun::Run(const std::string& shapefilePath, const std::string& dxfPath,
-                        const std::string& maxElementCountText, const std::string& traceFilePath) {
-  const std::string baseName = RemoveFileExt(shapefilePath);
-  const std::string dxfFileName = DxfFileName(dxfPath);
+void ConversionRun::Run() {
+  const std::string baseName = RemoveFileExt(options_.shapefilePath);
+  const std::string dxfFileName = DxfFileName(options_.dxfPath);
+  shapePath_ = baseName + ".shp";
 
   CheckShapefileBeforeOpening(baseName);
   shp_ = OpenShapeFile(baseName);
   dbf_ = OpenAttributeTable(baseName);
-  if (dxfFileName.empty()) throw EInOutError(kIoPathNotFound);
+  if (dxfFileName.empty()) {
+    throw EInOutError(kIoPathNotFound, IoOperation::kCreate, options_.dxfPath);
+  }
   dxf_.OpenDxfFile(dxfFileName);
 
   int recordCount = 0;
@@ -90,12 +92,13 @@ void ConversionRun::Run(const std::string& shapefilePath, const std::string& dxf
   shapeType_ = shapeType;
   LogSummary(recordCount, shapeType, minBound, maxBound);
 
-  trace_.Create(traceFilePath.empty() ? PrepareDefaultTraceFilePath() : traceFilePath);
+  trace_.Create(options_.traceFilePath.empty() ? PrepareDefaultTraceFilePath()
+                                               : options_.traceFilePath);
   dxf_.WriteDxfHeader(minBound[0], minBound[1], maxBound[0], maxBound[1]);
-  const std::int32_t maxElements = MaxElementCount(maxElementCountText);
+  const std::int32_t maxElements = MaxElementCount(options_.maxElementCountText);
   const int fieldCount = DBFGetFieldCount(dbf_.get());
-  fields_.SelectAttributeFields(dbf_.get(), fieldCount, fieldNameBuffer_.data(), layerFieldText_,
-                                log_);
+  fields_.SelectAttributeFields(dbf_.get(), fieldCount, fieldNameBuffer_.data(),
+                                options_.layerFieldText, log_);
 
   for (std::int32_t i = 0; i < recordCount && i < maxElements; ++i) ConvertRecord(i);
 
@@ -120,7 +123,7 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
   const double elevation = fields_.RecordElevation(recordIndex);
   ShapePtr shape(SHPReadObject(shp_.get(), recordIndex));
   if (!shape) {
-    throw EConversionError("レコード " + FormatInt(recordIndex) + " を読み込めません");
+    throw EConversionError("レコード " + FormatInt(recordIndex) + " を読み込めません", shapePath_);
   }
   const std::int32_t vertexCount = shape->nVertices;
   const std::int32_t partCount = shape->nParts;
@@ -147,27 +150,24 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
 
 }  // namespace
 
-std::int32_t MaxElementCount(const std::string& maxElementCountText) {
+std::optional<std::int32_t> ParseMaxElementCount(const std::string& maxElementCountText) {
   if (Trim(maxElementCountText).empty()) return kNoLimit;
-  return TryStrToInt(maxElementCountText).value_or(-1);
+  // The text as given, not trimmed: a trailing blank makes it no number.
+  return TryStrToInt(maxElementCountText);
 }
 
-void ConvertShapefile(const std::string& shapefilePath, const std::string& dxfPath,
-                      const std::string& maxElementCountText, const std::string& layerFieldText,
-                      ConversionLog& log, const std::string& traceFilePath) {
-  ConversionRun run(log, layerFieldText);
+std::int32_t MaxElementCount(const std::string& maxElementCountText) {
+  return ParseMaxElementCount(maxElementCountText).value_or(-1);
+}
+
+void ConvertShapefile(const ConversionOptions& options, ConversionLog& log) {
+  ConversionRun run(options, log);
   try {
-    run.Run(shapefilePath, dxfPath, maxElementCountText, traceFilePath);
+    run.Run();
   } catch (...) {
     run.Abandon();
     throw;
   }
-}
-
-void ConvertShapefile(const std::string& shapefilePath, const std::string& dxfPath,
-                      const std::string& maxElementCountText, const std::string& layerFieldText,
-                      ConversionLog& log) {
-  ConvertShapefile(shapefilePath, dxfPath, maxElementCountText, layerFieldText, log, std::string());
 }
 
 }  // namespace dravik

@@ -3,27 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "convert/ConversionLog.h"
+#include "convert/ConversionOptions.h"
 
 namespace dravik {
 
-// The run as the window and the command line start it, with the trace file
-// in the user's cache folder. Either runs to its end or raises: EInOutError
-// for file output, EConversionError for input that cannot be read. On failure
-// every file and handle is released and the incomplete DXF file is removed.
-void ConvertShapefile(const std::string& shapefilePath, const std::string& dxfPath,
-                      const std::string& maxElementCountText, const std::string& layerFieldText,
-                      ConversionLog& log);
-
-// The same, with the trace file at `traceFilePath` (empty: the cache folder's).
-void ConvertShapefile(const std::string& shapefilePath, const std::string& dxfPath,
-                      const std::string& maxElementCountText, const std::string& layerFieldText,
-                      ConversionLog& log, const std::string& traceFilePath);
+// Either runs to its end or raises: EInOutError for file output,
+// EConversionError for input that cannot be read; both name their file. On
+// failure every file and handle is released and the incomplete DXF file is
+// removed.
+void ConvertShapefile(const ConversionOptions& options, ConversionLog& log);
 
 // The record limit that the maximum element count text gives: no limit
-// (2147483647) when it is blank, -1 when it is no number.
+// (2147483647) when it is blank, std::nullopt when it is no number.
+std::optional<std::int32_t> ParseMaxElementCount(const std::string& maxElementCountText);
+
+// The record limit as the run takes it: -1 when the text is no number.
 std::int32_t MaxElementCount(const std::string& maxElementCountText);
 
 }  // namespace dravik

@@ -68,7 +68,7 @@ std::uint32_t BigEndian32(const unsigned char* p) {
 }
 
 [[noreturn]] void ThrowDamaged(const std::string& path) {
-  throw EConversionError("シェープファイルが壊れています: " + path);
+  throw EConversionError("シェープファイルが壊れています", path);
 }
 
 // shapelib sizes its in-memory index from the length in the index header and

@@ -39,7 +39,7 @@ ShpHandlePtr OpenShapeFile(const std::string& baseName) {
   std::string path = baseName + ".shp";
   SAHooks hooks = ReadHooks();
   ShpHandlePtr handle(SHPOpenLL(path.c_str(), "rb", &hooks));
-  if (!handle) throw EConversionError("シェープファイルを開けません: " + path);
+  if (!handle) throw EConversionError("シェープファイルを開けません", path);
   // The run releases each shape before it reads the next, so the library may
   // reuse one shape's memory for every record instead of allocating anew.
   SHPSetFastModeReadObject(handle.get(), 1);
@@ -50,7 +50,7 @@ DbfHandlePtr OpenAttributeTable(const std::string& baseName) {
   std::string path = baseName + ".dbf";
   SAHooks hooks = ReadHooks();
   DbfHandlePtr handle(DBFOpenLL(path.c_str(), "rb", &hooks));
-  if (!handle) throw EConversionError("属性テーブルを開けません: " + path);
+  if (!handle) throw EConversionError("属性テーブルを開けません", path);
   return handle;
 }
 

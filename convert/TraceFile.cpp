@@ -28,12 +28,14 @@ void MakeFolders(const std::string& path) {
     if (pos != path.size() && path[pos] != '/') continue;
     std::string folder = path.substr(0, pos);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-      throw EInOutError(InOutCodeFromErrno(errno, true));
+      throw EInOutError::FromErrno(errno, IoOperation::kCreateFolder, folder);
     }
   }
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw EInOutError(InOutCodeFromErrno(errno, true));
-  if (!S_ISDIR(st.st_mode)) throw EInOutError(kIoPathNotFound);
+  if (::stat(path.c_str(), &st) != 0) {
+    throw EInOutError::FromErrno(errno, IoOperation::kCreateFolder, path);
+  }
+  if (!S_ISDIR(st.st_mode)) throw EInOutError(kIoPathNotFound, IoOperation::kCreateFolder, path);
 }
 
 char* AppendInt(char* out, std::int32_t value) {

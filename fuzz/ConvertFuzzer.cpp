@@ -113,7 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DiscardLog log;
   bool completed = false;
   try {
-    dravik::ConvertShapefile(folder / "in.shp", dxfPath, "", layerField, log, folder / "trace.txt");
+    dravik::ConversionOptions options;
+    options.shapefilePath = folder / "in.shp";
+    options.dxfPath = dxfPath;
+    options.layerFieldText = layerField;
+    options.traceFilePath = folder / "trace.txt";
+    dravik::ConvertShapefile(options, log);
     completed = true;
   } catch (const dravik::EConversionError&) {
   } catch (const dravik::EInOutError&) {

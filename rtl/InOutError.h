@@ -1,13 +1,16 @@
-// The input/output error: every failed file operation raises it with a code
-// that chooses the message the user sees.
+// The input/output error: every failed file operation raises it. It keeps
+// apart the program's message code, the operating system's error that caused
+// it (if any) and the file and operation it concerns; its text names the file.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace dravik {
 
-// Codes that keep a fixed meaning whatever the operating system says.
+// Message codes that keep a fixed meaning whatever the operating system says.
+inline constexpr int kIoSystemError = 0;  // an errno without a message of its own
 inline constexpr int kIoFileNotFound = 2;
 inline constexpr int kIoPathNotFound = 3;
 inline constexpr int kIoTooManyOpenFiles = 4;
@@ -15,23 +18,51 @@ inline constexpr int kIoAccessDenied = 5;
 inline constexpr int kIoReadPastEnd = 100;
 inline constexpr int kIoDiskFull = 101;
 inline constexpr int kIoFileNotOpen = 103;
-inline constexpr int kIoFileNotOpenForOutput = 105;
 inline constexpr int kIoInvalidNumber = 106;
 
-// The message shown for an error code.
-std::string InOutErrorMessage(int code);
+// What the failing call was doing.
+enum class IoOperation { kOpen, kCreate, kCreateFolder, kRead, kWrite, kClose };
 
-// Maps an errno value onto an error code. `creating` tells whether the failing
-// call was creating a file, where a missing folder means "path not found".
-int InOutCodeFromErrno(int err, bool creating);
+// The message of a code. kIoSystemError gives "I/O エラー (<errno>): <the
+// system's text>" for `systemError`.
+std::string InOutErrorMessage(int code, int systemError = 0);
+
+// The message code of an errno value; kIoSystemError when the table has none.
+// A missing folder means "path not found" where the call was creating.
+int InOutCodeFromErrno(int err, IoOperation operation);
+
+// "<message>: <path>", or the message alone without a path.
+std::string MessageNamingFile(const std::string& message, const std::string& path);
 
 class EInOutError : public std::runtime_error {
  public:
-  explicit EInOutError(int code) : std::runtime_error(InOutErrorMessage(code)), code_(code) {}
+  // The program's own code for `operation` on `path`.
+  EInOutError(int code, IoOperation operation, std::string path)
+      : EInOutError(code, 0, operation, std::move(path)) {}
+
+  // The operating system's error `err` (errno) from `operation` on `path`.
+  static EInOutError FromErrno(int err, IoOperation operation, std::string path) {
+    return EInOutError(InOutCodeFromErrno(err, operation), err, operation, std::move(path));
+  }
+
+  // The message code: one of the kIo constants above.
   int ErrorCode() const noexcept { return code_; }
+  // The errno that caused the error; 0 for the program's own.
+  int SystemError() const noexcept { return systemError_; }
+  IoOperation Operation() const noexcept { return operation_; }
+  // The file concerned; may be empty when the user gave no name at all.
+  const std::string& Path() const noexcept { return path_; }
+  // The message without the path; what() adds the path.
+  const std::string& Message() const noexcept { return message_; }
 
  private:
+  EInOutError(int code, int systemError, IoOperation operation, std::string path);
+
   int code_;
+  int systemError_;
+  IoOperation operation_;
+  std::string path_;
+  std::string message_;
 };
 
 }  // namespace dravik

@@ -26,11 +26,11 @@ void TextFileWriter::Release() noexcept {
 void TextFileWriter::Create(const std::string& path) {
   Release();
   pendingRemoval_ = false;
-  if (path.empty()) throw EInOutError(kIoPathNotFound);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw EInOutError(InOutCodeFromErrno(errno, true));
-  fd_ = fd;
   path_ = path;
+  if (path.empty()) throw EInOutError(kIoPathNotFound, IoOperation::kCreate, path);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw EInOutError::FromErrno(errno, IoOperation::kCreate, path);
+  fd_ = fd;
   // Only a regular file that this writer created or emptied is ever removed.
   struct stat st {};
   pendingRemoval_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -39,7 +39,7 @@ void TextFileWriter::Create(const std::string& path) {
 }
 
 void TextFileWriter::ThrowNotOpen() const {
-  throw EInOutError(kIoFileNotOpen);
+  throw EInOutError(kIoFileNotOpen, IoOperation::kWrite, path_);
 }
 
 void TextFileWriter::Flush() {
@@ -48,9 +48,9 @@ void TextFileWriter::Flush() {
     ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw EInOutError(InOutCodeFromErrno(errno, false));
+      throw EInOutError::FromErrno(errno, IoOperation::kWrite, path_);
     }
-    if (n == 0) throw EInOutError(kIoDiskFull);
+    if (n == 0) throw EInOutError(kIoDiskFull, IoOperation::kWrite, path_);
     done += static_cast<std::size_t>(n);
   }
   used_ = 0;
@@ -77,7 +77,9 @@ void TextFileWriter::Close() {
   Flush();
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) throw EInOutError(InOutCodeFromErrno(errno, false));
+  if (::close(fd) != 0 && errno != EINTR) {
+    throw EInOutError::FromErrno(errno, IoOperation::kClose, path_);
+  }
   pendingRemoval_ = false;
 }
 

@@ -83,17 +83,30 @@ TEST_F(ConvertTest, RunsAccumulateInTheLogEachEndingWithEnd) {
   EXPECT_EQ(LogLines(DravikF), QStringList{QStringLiteral("開始")} + run + run);
 }
 
-TEST_F(ConvertTest, FailedRunShowsOneErrorBoxAndTheWindowGoesOn) {
-  DravikF.Edit1.setText(Q(dir_ / "missing.shp"));
-  const std::vector<ErrorBoxSeen> boxes = Convert();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, QString::fromUtf8(kApplicationTitle));
-  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
-  EXPECT_TRUE(boxes[0].text.endsWith(QLatin1Char('.'))) << boxes[0].text.toStdString();
-  EXPECT_FALSE(LogLines(DravikF).contains(QStringLiteral("終了")));
+TEST_F(ConvertTest, FailedRunShowsOneErrorBoxNamingTheFileAndTheWindowGoesOn) {
+  const struct {
+    std::string shapefile, dxf, text;
+  } cases[] = {
+      {dir_ / "missing.shp", dir_ / "roads.dxf",
+       "シェープファイルを開けません: " + dir_ / "missing.shp."},
+      {dir_ / "roads.shp", dir_ / "no/such/roads.dxf",
+       "不正なファイル名です: " + dir_ / "no/such/roads.dxf."},
+  };
+  for (const auto& c : cases) {
+    DravikF.Memo1.setPlainText(QStringLiteral("開始"));
+    DravikF.Edit1.setText(Q(c.shapefile));
+    DravikF.Edit2.setText(Q(c.dxf));
+    const std::vector<ErrorBoxSeen> boxes = Convert();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, QString::fromUtf8(kApplicationTitle));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(boxes[0].text, Q(c.text));
+    EXPECT_FALSE(LogLines(DravikF).contains(QStringLiteral("終了")));
+  }
 
   DravikF.Edit1.setText(Q(dir_ / "roads.shp"));
+  DravikF.Edit2.setText(Q(dir_ / "roads.dxf"));
   EXPECT_TRUE(Convert().empty());
   EXPECT_EQ(LogLines(DravikF).last(), QStringLiteral("終了"));
 }

@@ -2,8 +2,12 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "cli/ConvertCommand.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -75,6 +79,28 @@ TEST_F(DravikConvert, FailureGoesToStandardErrorWithExitOne) {
   EXPECT_FALSE(FileExists(dir_ / "out.dxf"));
 }
 
+TEST_F(DravikConvert, FailureMessageNamesTheFile) {
+  Result r = Run(Quoted("roads") + " " + Quoted("no/such/out.dxf"));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "dravik-convert: 不正なファイル名です: " + (dir_ / "no/such/out.dxf") + "\n");
+}
+
+TEST_F(DravikConvert, MaxElementsThatIsNoNumberIsAUsageError) {
+  for (const char* text : {"abc", "3 ", "2147483648", "0x"}) {
+    Result r =
+        Run(std::string("--max-elements '") + text + "' " + Quoted("roads") + " " + Quoted("out"));
+    EXPECT_EQ(r.exitCode, 2) << text;
+    EXPECT_NE(r.err.find("--max-elements"), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(dir_ / "out.dxf")) << text;
+  }
+  // Blank is no limit, and the run's own integer rules hold for the rest.
+  for (const char* text : {"", " ", " 1", "$1", "0x1", "-1"}) {
+    Result r =
+        Run(std::string("--max-elements '") + text + "' " + Quoted("roads") + " " + Quoted("out"));
+    EXPECT_EQ(r.exitCode, 0) << text << ": " << r.err;
+  }
+}
+
 TEST_F(DravikConvert, UsageErrorsExitTwoAndHelpExitsZero) {
   EXPECT_EQ(Run("").exitCode, 2);
   EXPECT_EQ(Run(Quoted("roads")).exitCode, 2);
@@ -85,6 +111,43 @@ TEST_F(DravikConvert, UsageErrorsExitTwoAndHelpExitsZero) {
   Result version = Run("--version");
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("dravik-convert ", 0), 0u);
+}
+
+// Whatever escapes the conversion, not only its own errors, ends the command
+// with a message and exit code 1.
+TEST(ConvertCommand, AnyFailureIsAMessageAndExitOne) {
+  const std::vector<std::string> arguments = {"dravik-convert", "--layer-field", "NAME", "a.shp",
+                                              "b.dxf"};
+  std::vector<const char*> argv;
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  const struct {
+    ConvertFunction convert;
+    std::string err;
+  } cases[] = {
+      {[](const ConversionOptions&, ConversionLog&) { throw std::logic_error("broken"); },
+       "dravik-convert: broken\n"},
+      {[](const ConversionOptions&, ConversionLog&) { throw std::bad_alloc(); },
+       "dravik-convert: std::bad_alloc\n"},
+      {[](const ConversionOptions&, ConversionLog&) { throw 42; },
+       "dravik-convert: 不明な例外が発生しました\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunConvertCommand(static_cast<int>(argv.size()), argv.data(), out, err, c.convert),
+              1);
+    EXPECT_EQ(err.str(), c.err);
+  }
+  // The options reach the conversion as given.
+  ConversionOptions seen;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunConvertCommand(static_cast<int>(argv.size()), argv.data(), out, err,
+                              [&seen](const ConversionOptions& o, ConversionLog&) { seen = o; }),
+            0);
+  EXPECT_EQ(seen.shapefilePath, "a.shp");
+  EXPECT_EQ(seen.dxfPath, "b.dxf");
+  EXPECT_EQ(seen.layerFieldText, "NAME");
+  EXPECT_EQ(seen.maxElementCountText, "");
+  EXPECT_EQ(seen.traceFilePath, "");
 }
 
 }  // namespace

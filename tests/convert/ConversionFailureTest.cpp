@@ -21,13 +21,18 @@ class ConversionFailure : public ConversionFixture {
   }
 
   // The message of the error the run raises, "" when it succeeds.
-  std::string FailureOf(const std::string& shapefile, const std::string& dxf) {
+  std::string FailureOf(const ConversionOptions& options) {
     try {
-      ConvertShapefile(shapefile, dxf, "", "", log_, TracePath());
+      ConvertShapefile(options, log_);
     } catch (const std::exception& e) {
       return e.what();
     }
     return "";
+  }
+  std::string FailureOf(const std::string& shapefile, const std::string& dxf) {
+    ConversionOptions options = Options(shapefile);
+    options.dxfPath = dxf;
+    return FailureOf(options);
   }
 
   static int OpenFileCount() {
@@ -47,10 +52,10 @@ TEST_F(ConversionFailure, EachFailureHasItsMessageAndLeavesNoDrawing) {
   } cases[] = {
       {dir_ / "missing.shp", DxfPath(), "シェープファイルを開けません: " + dir_ / "missing.shp"},
       {dir_ / "nodbf.shp", DxfPath(), "属性テーブルを開けません: " + dir_ / "nodbf.dbf"},
-      {Base(), dir_ / "no/such/out.dxf", "不正なファイル名です"},
-      {Base(), dir_ / "folder", "ファイルへのアクセスが拒否されました"},
-      {Base(), "", "不正なファイル名です"},
-      {Base(), dir_.Path() + "/", "不正なファイル名です"}};
+      {Base(), dir_ / "no/such/out.dxf", "不正なファイル名です: " + dir_ / "no/such/out.dxf"},
+      {Base(), dir_ / "folder", "ファイルへのアクセスが拒否されました: " + dir_ / "folder.dxf"},
+      {Base(), "", "不正なファイル名です"},  // no name to give
+      {Base(), dir_.Path() + "/", "不正なファイル名です: " + dir_.Path() + "/"}};
   for (const auto& c : cases) {
     log_.lines.clear();
     EXPECT_EQ(FailureOf(c.shapefile, c.dxf), c.message) << c.shapefile << " -> " << c.dxf;
@@ -66,11 +71,17 @@ TEST_F(ConversionFailure, EachFailureHasItsMessageAndLeavesNoDrawing) {
 
 TEST_F(ConversionFailure, TraceFileThatCannotBeCreatedRemovesTheStartedDrawing) {
   const int filesBefore = OpenFileCount();
+  ConversionOptions options = Options(Base());
+  options.traceFilePath = dir_ / "no/such/trace.txt";
   try {
-    ConvertShapefile(Base(), DxfPath(), "", "", log_, dir_ / "no/such/trace.txt");
+    ConvertShapefile(options, log_);
     FAIL() << "the run succeeded";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.ErrorCode(), kIoPathNotFound);
+    EXPECT_EQ(e.SystemError(), ENOENT);
+    EXPECT_EQ(e.Operation(), IoOperation::kCreate);
+    EXPECT_EQ(e.Path(), options.traceFilePath);
+    EXPECT_EQ(std::string(e.what()), "不正なファイル名です: " + options.traceFilePath);
   }
   EXPECT_EQ(log_.lines.size(), 4u);  // the summary came before
   EXPECT_FALSE(FileExists(DxfPath()));
@@ -85,7 +96,7 @@ TEST_F(ConversionFailure, FullDiskDuringTheRecordsRemovesNothingOfTheUsers) {
   }
   const std::string full = dir_ / "full.dxf";
   ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
-  EXPECT_EQ(FailureOf(Base("big"), full), "ディスクがいっぱいです");
+  EXPECT_EQ(FailureOf(Base("big"), full), "ディスクがいっぱいです: " + full);
   EXPECT_TRUE(FileExists("/dev/full"));
   // The lines traced before the failure are kept.
   EXPECT_FALSE(TraceLines().empty());
@@ -96,12 +107,15 @@ TEST_F(ConversionFailure, DefaultTraceFileLivesInTheCacheFolder) {
   const char* saved = std::getenv("XDG_CACHE_HOME");
   std::string savedValue = saved != nullptr ? saved : "";
   ::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
-  ConvertShapefile(Base(), DxfPath(), "", "", log_);
+  ConversionOptions options = Options(Base());
+  options.traceFilePath.clear();
+  ConvertShapefile(options, log_);
   EXPECT_EQ(CrLfLines(ReadFile(dir_ / "cache/dravik/test.txt")).size(), 3u);
-  // A cache "folder" that is a file cannot hold the trace file.
+  // A cache "folder" that is a file cannot hold the trace file; the message
+  // names the folder, not the drawing.
   test::WriteFile(dir_ / "cachefile", "");
   ::setenv("XDG_CACHE_HOME", (dir_ / "cachefile").c_str(), 1);
-  EXPECT_THROW(ConvertShapefile(Base(), DxfPath(), "", "", log_), EInOutError);
+  EXPECT_EQ(FailureOf(options), "不正なファイル名です: " + dir_ / "cachefile/dravik");
   EXPECT_FALSE(FileExists(DxfPath()));
   if (saved != nullptr) {
     ::setenv("XDG_CACHE_HOME", savedValue.c_str(), 1);

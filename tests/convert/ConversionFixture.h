@@ -30,11 +30,22 @@ class ConversionFixture : public ::testing::Test {
   std::string DxfPath() const { return dir_ / "out.dxf"; }
   std::string TracePath() const { return dir_ / "trace.txt"; }
 
+  // The options of a run in the test's folder, the trace file included.
+  ConversionOptions Options(const std::string& shapefile, const std::string& dxf = "") const {
+    ConversionOptions options;
+    options.shapefilePath = shapefile;
+    options.dxfPath = dxf.empty() ? DxfPath() : dxf;
+    options.traceFilePath = TracePath();
+    return options;
+  }
+
   // Runs the conversion; a failure propagates.
   void Convert(const std::string& shapefile, const std::string& maxText = "",
                const std::string& layerText = "", const std::string& dxf = "") {
-    ConvertShapefile(shapefile, dxf.empty() ? DxfPath() : dxf, maxText, layerText, log_,
-                     TracePath());
+    ConversionOptions options = Options(shapefile, dxf);
+    options.maxElementCountText = maxText;
+    options.layerFieldText = layerText;
+    ConvertShapefile(options, log_);
   }
 
   Lines DxfLines() const { return CrLfLines(ReadFile(DxfPath())); }

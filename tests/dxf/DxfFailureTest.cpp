@@ -26,10 +26,10 @@ TEST(DxfFailure, UncreatableFilesCreateNothing) {
   TempDir dir;
   DxfFile dxf;
   EXPECT_EQ(MessageOf([&] { dxf.OpenDxfFile(dir / "no/such/folder.dxf"); }),
-            "不正なファイル名です");
+            "不正なファイル名です: " + dir / "no/such/folder.dxf");
   EXPECT_FALSE(FileExists(dir / "no"));
   EXPECT_EQ(MessageOf([&] { dxf.OpenDxfFile(dir.Path()); }),
-            "ファイルへのアクセスが拒否されました");
+            "ファイルへのアクセスが拒否されました: " + dir.Path());
 }
 
 TEST(DxfFailure, FullDiskStopsTheFileAndDiscardLeavesNothing) {
@@ -43,7 +43,7 @@ TEST(DxfFailure, FullDiskStopsTheFileAndDiscardLeavesNothing) {
               for (int i = 0; i < 100000; ++i) dxf.WriteVertex("L", 3, i, i, 0);
               dxf.CloseDxfFile();
             }),
-            "ディスクがいっぱいです");
+            "ディスクがいっぱいです: " + path);
   dxf.DiscardDxfFile();
   EXPECT_TRUE(FileExists("/dev/full"));
 }

@@ -67,7 +67,7 @@ const std::string kCannotOpenShp = "シェープファイルを開けません: 
 const std::string kCannotOpenDbf = "属性テーブルを開けません: ";
 const std::string kDamaged = "シェープファイルが壊れています: ";
 std::string CannotRead(int record) {
-  return "レコード " + std::to_string(record) + " を読み込めません";
+  return "レコード " + std::to_string(record) + " を読み込めません: ";
 }
 
 struct DamageCase {
@@ -94,27 +94,27 @@ const DamageCase kCases[] = {
     {"shp record number wrong",
      [](const Files& f) { PatchFile(f.shp, kShpRecord1, BigEndian32(77)); }, Completes(2)},
     {"shp cut inside the last record", [](const Files& f) { TruncateFile(f.shp, kShpSize - 20); },
-     Fails(CannotRead(1))},
+     Fails(CannotRead(1), ".shp")},
     {"shp record header length lies",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0 + 4, BigEndian32(1000)); }, Completes(2)},
     {"negative part count",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Parts, LittleEndian32(0xFFFFFFFF)); },
-     Fails(CannotRead(0))},
+     Fails(CannotRead(0), ".shp")},
     {"absurd part count",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Parts, LittleEndian32(0x7FFFFFFF)); },
-     Fails(CannotRead(0))},
+     Fails(CannotRead(0), ".shp")},
     {"part count past the record",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Parts, LittleEndian32(1000000)); },
-     Fails(CannotRead(0))},
+     Fails(CannotRead(0), ".shp")},
     {"negative vertex count",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Vertices, LittleEndian32(0x80000000)); },
-     Fails(CannotRead(0))},
+     Fails(CannotRead(0), ".shp")},
     {"absurd vertex count",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Vertices, LittleEndian32(0x7FFFFFFF)); },
-     Fails(CannotRead(0))},
+     Fails(CannotRead(0), ".shp")},
     {"one vertex more than the record holds",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Vertices, LittleEndian32(9)); },
-     Fails(CannotRead(0))},
+     Fails(CannotRead(0), ".shp")},
     {"fewer vertices than the record holds",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Vertices, LittleEndian32(6)); },
      Completes(2)},
@@ -122,13 +122,13 @@ const DamageCase kCases[] = {
      [](const Files& f) {
        PatchFile(f.shp, kShpRecord0Starts, LittleEndian32(4) + LittleEndian32(0));
      },
-     Fails(CannotRead(0))},
+     Fails(CannotRead(0), ".shp")},
     {"part start beyond the vertex count",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Starts + 4, LittleEndian32(8)); },
-     Fails(CannotRead(0))},
+     Fails(CannotRead(0), ".shp")},
     {"negative part start",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Starts, LittleEndian32(0xFFFFFFFF)); },
-     Fails(CannotRead(0))},
+     Fails(CannotRead(0), ".shp")},
     {"first part not at vertex 0",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Starts, LittleEndian32(2)); }, Completes(2)},
     {"shp is a folder", [](const Files& f) { ReplaceWithFolder(f.shp); },
@@ -144,19 +144,19 @@ const DamageCase kCases[] = {
      Fails(kCannotOpenShp, ".shp")},
     {"shx offset past the end of shp",
      [](const Files& f) { PatchFile(f.shx, kShxEntry1, BigEndian32(0x10000000)); },
-     Fails(CannotRead(1))},
+     Fails(CannotRead(1), ".shp")},
     {"shx offset beyond any file",
      [](const Files& f) { PatchFile(f.shx, kShxEntry1, BigEndian32(0xFFFFFFFF)); },
      Fails(kCannotOpenShp, ".shp")},
     {"shx length past the end of shp",
      [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(1000)); },
-     Fails(CannotRead(1))},
+     Fails(CannotRead(1), ".shp")},
     {"shx length of many megabytes",
      [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(0x3FFFFFF0)); },
-     Fails(CannotRead(1))},
+     Fails(CannotRead(1), ".shp")},
     {"shx length too short for the record",
      [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(10)); },
-     Fails(CannotRead(1))},
+     Fails(CannotRead(1), ".shp")},
     {"shx header counts more entries than it holds",
      [](const Files& f) { PatchFile(f.shx, 24, BigEndian32(50 + 4 * 3)); },
      Fails(kDamaged, ".shx")},
@@ -232,8 +232,12 @@ TEST_P(DamagedInput, SettlesOnItsOutcome) {
   MakeGoodShapefile(base);
   c.damage({base + ".shp", base + ".shx", base + ".dbf"});
 
-  const RunResult run =
-      GuardedConvert(in, base + ".shp", out + "/roads.dxf", "NAME", out + "/trace.txt");
+  ConversionOptions options;
+  options.shapefilePath = base + ".shp";
+  options.dxfPath = out + "/roads.dxf";
+  options.layerFieldText = "NAME";
+  options.traceFilePath = out + "/trace.txt";
+  const RunResult run = GuardedConvert(in, options);
 
   const Outcome& expected = c.outcome;
   if (expected.records >= 0) {

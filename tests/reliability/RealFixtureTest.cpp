@@ -43,8 +43,11 @@ TEST_P(RealFixture, ConvertsWhole) {
   const Fixture& f = GetParam();
   const std::string folder = std::string(DRAVIK_TEST_DATA) + "/" + f.folder;
   TempDir out;
-  const RunResult run = GuardedConvert(folder, folder + "/" + f.base + ".shp", out / "out.dxf", "",
-                                       out / "trace.txt");
+  ConversionOptions options;
+  options.shapefilePath = folder + "/" + f.base + ".shp";
+  options.dxfPath = out / "out.dxf";
+  options.traceFilePath = out / "trace.txt";
+  const RunResult run = GuardedConvert(folder, options);
   EXPECT_EQ(run.error, "");
   EXPECT_EQ(CrLfLines(ReadFile(out / "trace.txt")).size(), f.records);
 }

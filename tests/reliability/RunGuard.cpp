@@ -63,15 +63,14 @@ int OpenFileCount() {
   return n;
 }
 
-RunResult GuardedConvert(const std::string& inputFolder, const std::string& shapefile,
-                         const std::string& dxfPath, const std::string& layerField,
-                         const std::string& tracePath) {
+RunResult GuardedConvert(const std::string& inputFolder, const ConversionOptions& options) {
+  const std::string& dxfPath = options.dxfPath;
   RunResult result;
   const FolderSnapshot inputBefore(inputFolder);
   const int filesBefore = OpenFileCount();
   LinesLog log(result.log);
   try {
-    ConvertShapefile(shapefile, dxfPath, "", layerField, log, tracePath);
+    ConvertShapefile(options, log);
   } catch (const EConversionError& e) {
     result.error = e.what();
   } catch (const EInOutError& e) {

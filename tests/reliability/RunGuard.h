@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/ConversionOptions.h"
+
 namespace dravik::test {
 
 // Every entry of a folder, with its bytes and modification time.
@@ -36,12 +38,10 @@ struct RunResult {
   std::vector<std::string> log;
 };
 
-// Runs ConvertShapefile with the trace file at `tracePath`, and adds a test
-// failure when the run changed anything in `inputFolder`, kept a file open,
-// raised anything but the conversion's own errors, left an incomplete drawing
-// or, after a failure, any drawing at `dxfPath`.
-RunResult GuardedConvert(const std::string& inputFolder, const std::string& shapefile,
-                         const std::string& dxfPath, const std::string& layerField,
-                         const std::string& tracePath);
+// Runs ConvertShapefile, and adds a test failure when the run changed
+// anything in `inputFolder`, kept a file open, raised anything but the
+// conversion's own errors, left an incomplete drawing or, after a failure,
+// any drawing at the options' DXF path.
+RunResult GuardedConvert(const std::string& inputFolder, const ConversionOptions& options);
 
 }  // namespace dravik::test

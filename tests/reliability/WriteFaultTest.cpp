@@ -48,8 +48,15 @@ class WriteFault : public ::testing::Test {
     for (int r = 0; r < kRecords; ++r) b.AddShape({0}, vertices);
   }
 
+  ConversionOptions Options(const std::string& tracePath) const {
+    ConversionOptions options;
+    options.shapefilePath = in_ + "/lines.shp";
+    options.dxfPath = dxf_;
+    options.traceFilePath = tracePath;
+    return options;
+  }
   RunResult Convert(const std::string& tracePath) {
-    return GuardedConvert(in_, in_ + "/lines.shp", dxf_, "", tracePath);
+    return GuardedConvert(in_, Options(tracePath));
   }
   RunResult Convert() { return Convert(trace_); }
 
@@ -98,7 +105,7 @@ class LoweredLimit {
 TEST_F(WriteFault, LinkToAFullDeviceFailsDuringTheRecordsAndTheLinkStays) {
   ASSERT_EQ(::symlink("/dev/full", dxf_.c_str()), 0);
   const RunResult run = Convert();
-  EXPECT_EQ(run.error, kDiskFull);
+  EXPECT_EQ(run.error, kDiskFull + ": " + dxf_);
   // Records were under way: their trace lines are there, not all of them.
   const std::size_t traced = CrLfLines(ReadFile(trace_)).size();
   EXPECT_GT(traced, 0u);
@@ -117,7 +124,7 @@ TEST_F(WriteFault, FileSizeLimitFailsDuringTheRecordsAndRemovesTheDrawing) {
   {
     const LoweredLimit limit(RLIMIT_FSIZE, 64 * 1024);
     const RunResult run = Convert();
-    EXPECT_EQ(run.error, kDiskFull);
+    EXPECT_EQ(run.error, kDiskFull + ": " + dxf_);
     EXPECT_GT(CrLfLines(ReadFile(trace_)).size(), 0u);
   }
   ::signal(SIGXFSZ, previous);
@@ -128,7 +135,7 @@ TEST_F(WriteFault, FileSizeLimitFailsDuringTheRecordsAndRemovesTheDrawing) {
 TEST_F(WriteFault, DrawingFolderRemovedBeforeTheRun) {
   fs::remove_all(out_);
   const RunResult run = Convert();
-  EXPECT_EQ(run.error, kPathNotFound);
+  EXPECT_EQ(run.error, kPathNotFound + ": " + dxf_);
   EXPECT_TRUE(run.log.empty());
   EXPECT_FALSE(FileExists(out_));
 
@@ -142,10 +149,10 @@ TEST_F(WriteFault, DrawingFolderRemovedDuringTheRun) {
   const int filesBefore = OpenFileCount();
   HookLog log([this] { fs::remove_all(out_); });
   try {
-    ConvertShapefile(in_ + "/lines.shp", dxf_, "", "", log, trace_);
+    ConvertShapefile(Options(trace_), log);
     ADD_FAILURE() << "the run succeeded";
   } catch (const EInOutError& e) {
-    EXPECT_EQ(std::string(e.what()), kPathNotFound);
+    EXPECT_EQ(std::string(e.what()), kPathNotFound + ": " + trace_);
   }
   EXPECT_FALSE(FileExists(out_));
   EXPECT_EQ(OpenFileCount(), filesBefore);
@@ -161,8 +168,7 @@ TEST_F(WriteFault, DrawingReplacedDuringTheRunIsNotRemoved) {
     fs::remove(dxf_);
     WriteFile(dxf_, "someone else's");
   });
-  EXPECT_THROW(ConvertShapefile(in_ + "/lines.shp", dxf_, "", "", log, out_ + "/no/trace.txt"),
-               EInOutError);
+  EXPECT_THROW(ConvertShapefile(Options(out_ + "/no/trace.txt"), log), EInOutError);
   EXPECT_EQ(ReadFile(dxf_), "someone else's");
 }
 
@@ -174,7 +180,7 @@ TEST_F(WriteFault, TraceFolderCannotBeCreated) {
       saved ? std::optional<std::string>(saved) : std::nullopt;
   ASSERT_EQ(::setenv("XDG_CACHE_HOME", (out_ + "/file/cache").c_str(), 1), 0);
   const RunResult run = Convert("");  // the trace file in the cache folder
-  EXPECT_EQ(run.error, kPathNotFound);
+  EXPECT_EQ(run.error, kPathNotFound + ": " + out_ + "/file/cache");
   EXPECT_EQ(run.log.size(), 4u);  // the summary came first
   EXPECT_FALSE(FileExists(dxf_));
 
@@ -193,7 +199,7 @@ TEST_F(WriteFault, TraceFolderCannotBeCreated) {
 TEST_F(WriteFault, TraceFileThatIsAFolder) {
   fs::create_directory(trace_);
   const RunResult run = Convert();
-  EXPECT_EQ(run.error, "ファイルへのアクセスが拒否されました");
+  EXPECT_EQ(run.error, "ファイルへのアクセスが拒否されました: " + trace_);
   EXPECT_FALSE(FileExists(dxf_));
   EXPECT_TRUE(fs::is_directory(trace_));
 
@@ -221,12 +227,12 @@ TEST_F(WriteFault, NoFileHandleLeftForTheDrawing) {
   {
     const LoweredLimit limit(RLIMIT_NOFILE, LimitLeavingTwoFreeFiles());
     try {
-      ConvertShapefile(in_ + "/lines.shp", dxf_, "", "", log, trace_);
+      ConvertShapefile(Options(trace_), log);
     } catch (const EInOutError& e) {
       error = e.what();
     }
   }
-  EXPECT_EQ(error, kTooManyOpenFiles);
+  EXPECT_EQ(error, kTooManyOpenFiles + ": " + dxf_);
   EXPECT_EQ(OpenFileCount(), filesBefore);
   EXPECT_FALSE(FileExists(dxf_));
   EXPECT_TRUE(FolderSnapshot(in_) == inputBefore);

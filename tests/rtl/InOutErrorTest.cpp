@@ -3,30 +3,72 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace dravik {
 namespace {
 
 TEST(InOutError, MessagesFollowTheCode) {
-  EXPECT_STREQ(EInOutError(2).what(), "ファイルが見つかりません");
-  EXPECT_STREQ(EInOutError(3).what(), "不正なファイル名です");
-  EXPECT_STREQ(EInOutError(4).what(), "オープンしたファイルが多すぎます");
-  EXPECT_STREQ(EInOutError(5).what(), "ファイルへのアクセスが拒否されました");
-  EXPECT_STREQ(EInOutError(100).what(), "ファイルの末尾以降を読み込みました");
-  EXPECT_STREQ(EInOutError(101).what(), "ディスクがいっぱいです");
-  EXPECT_STREQ(EInOutError(106).what(), "入力値が数値ではありません");
-  EXPECT_STREQ(EInOutError(103).what(), "I/O エラー (103)");
-  EXPECT_EQ(EInOutError(105).ErrorCode(), 105);
+  const std::pair<int, const char*> cases[] = {
+      {kIoFileNotFound, "ファイルが見つかりません"},
+      {kIoPathNotFound, "不正なファイル名です"},
+      {kIoTooManyOpenFiles, "オープンしたファイルが多すぎます"},
+      {kIoAccessDenied, "ファイルへのアクセスが拒否されました"},
+      {kIoReadPastEnd, "ファイルの末尾以降を読み込みました"},
+      {kIoDiskFull, "ディスクがいっぱいです"},
+      {kIoInvalidNumber, "入力値が数値ではありません"},
+      {kIoFileNotOpen, "I/O エラー (103)"}};
+  for (auto [code, message] : cases) {
+    const EInOutError error(code, IoOperation::kWrite, "");
+    EXPECT_STREQ(error.what(), message) << code;
+    EXPECT_EQ(error.ErrorCode(), code);
+    EXPECT_EQ(error.SystemError(), 0);
+  }
 }
 
 TEST(InOutError, ErrnoMapsOntoCodes) {
-  EXPECT_EQ(InOutCodeFromErrno(ENOENT, true), 3);
-  EXPECT_EQ(InOutCodeFromErrno(ENOENT, false), 2);
-  for (int e : {ENOTDIR, ENAMETOOLONG}) EXPECT_EQ(InOutCodeFromErrno(e, true), 3);
-  for (int e : {EACCES, EPERM, EROFS, EISDIR, ETXTBSY}) EXPECT_EQ(InOutCodeFromErrno(e, true), 5);
-  for (int e : {EMFILE, ENFILE}) EXPECT_EQ(InOutCodeFromErrno(e, true), 4);
-  for (int e : {ENOSPC, EDQUOT, EFBIG}) EXPECT_EQ(InOutCodeFromErrno(e, false), 101);
-  EXPECT_EQ(InOutCodeFromErrno(EIO, false), EIO);
+  EXPECT_EQ(InOutCodeFromErrno(ENOENT, IoOperation::kCreate), kIoPathNotFound);
+  EXPECT_EQ(InOutCodeFromErrno(ENOENT, IoOperation::kCreateFolder), kIoPathNotFound);
+  EXPECT_EQ(InOutCodeFromErrno(ENOENT, IoOperation::kOpen), kIoFileNotFound);
+  for (int e : {ENOTDIR, ENAMETOOLONG}) {
+    EXPECT_EQ(InOutCodeFromErrno(e, IoOperation::kCreate), kIoPathNotFound);
+  }
+  for (int e : {EACCES, EPERM, EROFS, EISDIR, ETXTBSY}) {
+    EXPECT_EQ(InOutCodeFromErrno(e, IoOperation::kCreate), kIoAccessDenied);
+  }
+  for (int e : {EMFILE, ENFILE}) {
+    EXPECT_EQ(InOutCodeFromErrno(e, IoOperation::kCreate), kIoTooManyOpenFiles);
+  }
+  for (int e : {ENOSPC, EDQUOT, EFBIG}) {
+    EXPECT_EQ(InOutCodeFromErrno(e, IoOperation::kWrite), kIoDiskFull);
+  }
+}
+
+// errno values share no number space with the message codes: EINTR is 4 and
+// EIO is 5, yet neither means too many files or access denied.
+TEST(InOutError, OtherErrnoValuesGiveTheirNumberAndTheSystemsText) {
+  EXPECT_STREQ(EInOutError::FromErrno(EIO, IoOperation::kWrite, "").what(),
+               "I/O エラー (5): Input/output error");
+  for (int e : {EINTR, EIO, EAGAIN, EBADF, EXDEV}) {
+    const EInOutError error = EInOutError::FromErrno(e, IoOperation::kClose, "");
+    EXPECT_EQ(error.ErrorCode(), kIoSystemError) << e;
+    EXPECT_EQ(error.SystemError(), e);
+    EXPECT_EQ(error.what(), "I/O エラー (" + std::to_string(e) + "): " + std::strerror(e));
+  }
+}
+
+TEST(InOutError, NamesItsFileAndKeepsItsPartsApart) {
+  const EInOutError denied = EInOutError::FromErrno(EACCES, IoOperation::kCreate, "/x/a.dxf");
+  EXPECT_STREQ(denied.what(), "ファイルへのアクセスが拒否されました: /x/a.dxf");
+  EXPECT_EQ(denied.Message(), "ファイルへのアクセスが拒否されました");
+  EXPECT_EQ(denied.Path(), "/x/a.dxf");
+  EXPECT_EQ(denied.Operation(), IoOperation::kCreate);
+  EXPECT_EQ(denied.ErrorCode(), kIoAccessDenied);
+  EXPECT_EQ(denied.SystemError(), EACCES);
+
+  const EInOutError notOpen(kIoFileNotOpen, IoOperation::kWrite, "/x/t.txt");
+  EXPECT_STREQ(notOpen.what(), "I/O エラー (103): /x/t.txt");
+  EXPECT_EQ(notOpen.SystemError(), 0);
 }
 
 }  // namespace

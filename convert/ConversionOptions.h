@@ -1,0 +1,25 @@
+// Everything that steers one conversion run. The window fills it from its
+// four boxes, the command line from its arguments; a new option is a new
+// member here, read where the run uses it.
+#pragma once
+
+#include <string>
+
+namespace dravik {
+
+struct ConversionOptions {
+  // The shapefile, with any extension or none: its base name opens the main
+  // file, its index and its attribute table.
+  std::string shapefilePath;
+  // The drawing; its extension, if any, becomes ".dxf".
+  std::string dxfPath;
+  // The record limit as typed: blank is no limit, text that is no number
+  // converts no record (see MaxElementCount).
+  std::string maxElementCountText;
+  // The attribute field whose values name the layers; blank for none.
+  std::string layerFieldText;
+  // The trace file; empty for test.txt in the user's cache folder.
+  std::string traceFilePath;
+};
+
+}  // namespace dravik
