@@ -11,11 +11,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libshp-dev libcli11-dev qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
+  libproj-dev proj-data
 )
 test_packages=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth locales-all python3 python3-ezdxf time
+  xvfb xauth locales-all python3 python3-ezdxf time proj-bin gdal-bin
   dpkg-dev file desktop-file-utils appstream lintian
 )
 

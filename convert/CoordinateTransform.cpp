@@ -1,0 +1,123 @@
+#include "convert/CoordinateTransform.h"
+
+#include <proj.h>
+
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+#include "convert/CrsError.h"
+#include "convert/ProjHandles.h"
+
+namespace dravik {
+namespace {
+
+// Points followed along each edge of a box between its corners, as PROJ
+// recommends for its bounds.
+constexpr int kDensifyPoints = 21;
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// PROJ's own rule for the command-line tools: a PROJ string that does not say
+// what it describes is taken as a CRS.
+std::string WithCrsTypeIfNeeded(const std::string& text) {
+  const bool projString = StartsWith(text, "proj=") || StartsWith(text, "+proj=") ||
+                          StartsWith(text, "+init=") || StartsWith(text, "+title=");
+  if (projString && text.find("type=crs") == std::string::npos) return text + " +type=crs";
+  return text;
+}
+
+std::string WithReason(std::string message, const std::string& reason) {
+  if (!reason.empty()) message += "（" + reason + "）";
+  return message;
+}
+
+std::string CrsName(const PJ* crs) {
+  const char* name = proj_get_name(crs);
+  return name != nullptr ? name : "";
+}
+
+}  // namespace
+
+// The context and everything made in it; the objects go before the context.
+struct CoordinateTransform::Session {
+  Session() : context(proj_context_create()) {
+    if (!context) throw EConversionError("PROJ を初期化できません", "");
+    proj_log_func(context.get(), &lastError, &KeepMessage);
+    proj_context_set_enable_network(context.get(), 0);
+  }
+
+  // PROJ reports through its log; the last message becomes the reason shown.
+  static void KeepMessage(void* lastError, int /*level*/, const char* message) {
+    *static_cast<std::string*>(lastError) = message != nullptr ? message : "";
+  }
+
+  ProjObjectPtr Crs(const CrsText& crs, const char* role) {
+    lastError.clear();
+    ProjObjectPtr object(proj_create(context.get(), WithCrsTypeIfNeeded(crs.text).c_str()));
+    if (object && proj_is_crs(object.get())) return object;
+    if (!crs.prjPath.empty()) {
+      throw EConversionError(WithReason(std::string(role) + "の座標系を読めません", lastError),
+                             crs.prjPath);
+    }
+    throw ENotACrs(WithReason(std::string(role) + "の座標系が分かりません: " + crs.text,
+                              object ? "CRS ではありません" : lastError));
+  }
+
+  std::string lastError;
+  ProjContextPtr context;
+  ProjObjectPtr source;
+  ProjObjectPtr target;
+  ProjObjectPtr operation;
+};
+
+CoordinateTransform::CoordinateTransform(const CrsText& source, const CrsText& target)
+    : session_(std::make_unique<Session>()) {
+  Session& s = *session_;
+  s.source = s.Crs(source, "変換元");
+  s.target = s.Crs(target, "変換先");
+  sourceName_ = CrsName(s.source.get());
+  targetName_ = CrsName(s.target.get());
+
+  s.lastError.clear();
+  ProjObjectPtr operation(proj_create_crs_to_crs_from_pj(s.context.get(), s.source.get(),
+                                                         s.target.get(), nullptr, nullptr));
+  if (operation) {
+    s.operation.reset(proj_normalize_for_visualization(s.context.get(), operation.get()));
+  }
+  if (!s.operation) {
+    throw EConversionError(
+        WithReason("座標変換が見つかりません: " + sourceName_ + " → " + targetName_, s.lastError),
+        "");
+  }
+}
+
+CoordinateTransform::~CoordinateTransform() = default;
+
+bool CoordinateTransform::Transform(double* x, double* y, int count) {
+  if (count <= 0) return true;
+  const auto n = static_cast<std::size_t>(count);
+  proj_trans_generic(session_->operation.get(), PJ_FWD, x, sizeof(double), n, y, sizeof(double), n,
+                     nullptr, 0, 0, nullptr, 0, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
+  }
+  return true;
+}
+
+std::optional<Box> CoordinateTransform::TransformBox(const Box& box) {
+  Session& s = *session_;
+  Box out{};
+  const int ok =
+      proj_trans_bounds(s.context.get(), s.operation.get(), PJ_FWD, box.minX, box.minY, box.maxX,
+                        box.maxY, &out.minX, &out.minY, &out.maxX, &out.maxY, kDensifyPoints);
+  if (ok == 0 || !std::isfinite(out.minX) || !std::isfinite(out.minY) || !std::isfinite(out.maxX) ||
+      !std::isfinite(out.maxY)) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace dravik
