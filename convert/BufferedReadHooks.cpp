@@ -10,6 +10,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
+
+#include "rtl/FdIo.h"
+#include "rtl/UniqueFd.h"
 
 namespace dravik {
 namespace {
@@ -20,13 +24,8 @@ class BufferedReadFile {
   // records costs one system call per many records.
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  BufferedReadFile(int fd, std::uint64_t size, std::unique_ptr<char[]> buffer)
-      : fd_(fd), size_(size), buffer_(std::move(buffer)) {}
-  ~BufferedReadFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  BufferedReadFile(const BufferedReadFile&) = delete;
-  BufferedReadFile& operator=(const BufferedReadFile&) = delete;
+  BufferedReadFile(UniqueFd fd, std::uint64_t size, std::unique_ptr<char[]> buffer)
+      : fd_(std::move(fd)), size_(size), buffer_(std::move(buffer)) {}
 
   // Copies up to `count` bytes from the position on and moves past them;
   // fewer at the end of the file or after a read error.
@@ -73,11 +72,7 @@ class BufferedReadFile {
 
   std::uint64_t Tell() const { return position_; }
 
-  int Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : EOF;
-  }
+  int Close() { return CloseFd(SystemFdCalls(), fd_.Release()) == 0 ? 0 : EOF; }
 
  private:
   // Loads the buffer with the bytes from the position on; false at the end
@@ -93,18 +88,10 @@ class BufferedReadFile {
   }
 
   ssize_t PreadFull(char* out, std::size_t count, std::uint64_t at) const {
-    std::size_t done = 0;
-    while (done < count) {
-      ssize_t n = ::pread(fd_, out + done, count - done, static_cast<off_t>(at + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
+    return PreadAll(SystemFdCalls(), fd_.Get(), out, count, static_cast<off_t>(at));
   }
 
-  int fd_;
+  UniqueFd fd_;
   std::uint64_t size_;
   std::unique_ptr<char[]> buffer_;
   std::uint64_t bufferStart_ = 0;
@@ -116,24 +103,26 @@ BufferedReadFile* FileOf(SAFile file) {
   return reinterpret_cast<BufferedReadFile*>(file);
 }
 
-// shapelib is C: nothing may leave these functions as an exception.
-SAFile Open(const char* path, const char* access) {
+// shapelib is C: nothing may leave these functions as an exception. The
+// file is owned by shapelib's handle from Open to Close.
+SAFile Open(const char* path, const char* access) noexcept {
   if (std::strpbrk(access, "wa+") != nullptr) {
     errno = EACCES;
     return nullptr;
   }
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd.IsOpen()) return nullptr;
   struct stat st {};
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[BufferedReadFile::kBufferSize]);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !buffer) {
-    ::close(fd);
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  try {
+    auto file = std::make_unique<BufferedReadFile>(
+        std::move(fd), static_cast<std::uint64_t>(st.st_size),
+        std::make_unique_for_overwrite<char[]>(BufferedReadFile::kBufferSize));
+    return reinterpret_cast<SAFile>(file.release());
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
     return nullptr;
   }
-  auto* file = new (std::nothrow)
-      BufferedReadFile(fd, static_cast<std::uint64_t>(st.st_size), std::move(buffer));
-  if (file == nullptr) ::close(fd);
-  return reinterpret_cast<SAFile>(file);
 }
 
 SAOffset Read(void* out, SAOffset size, SAOffset count, SAFile file) {
@@ -161,10 +150,8 @@ int Flush(SAFile) {
 }
 
 int Close(SAFile file) {
-  BufferedReadFile* f = FileOf(file);
-  int result = f->Close();
-  delete f;
-  return result;
+  const std::unique_ptr<BufferedReadFile> owned(FileOf(file));
+  return owned->Close();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "convert/ConversionError.h"
+#include "rtl/FdIo.h"
+#include "rtl/UniqueFd.h"
 
 namespace dravik {
 namespace {
@@ -18,41 +20,27 @@ constexpr std::int64_t kIndexEntrySize = 8;
 // A file opened read-only for the checks, closed on every path.
 class InputFile {
  public:
-  explicit InputFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), path_(path) {}
-  ~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  InputFile(InputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
-    other.fd_ = -1;
-  }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  InputFile& operator=(InputFile&&) = delete;
+  explicit InputFile(std::string path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), path_(std::move(path)) {}
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.IsOpen(); }
   const std::string& Path() const { return path_; }
 
   // The size of a regular file; -1 for anything else.
   std::int64_t Size() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (::fstat(fd_.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return st.st_size;
   }
 
   // Reads exactly `n` bytes at `offset`; false when the file holds fewer.
   bool ReadAt(std::int64_t offset, unsigned char* out, std::size_t n) const {
-    std::size_t done = 0;
-    while (done < n) {
-      ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
-      if (got <= 0) return false;
-      done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return PreadAll(SystemFdCalls(), fd_.Get(), reinterpret_cast<char*>(out), n,
+                    static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
   }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   std::string path_;
 };
 

@@ -22,7 +22,9 @@
 #include "convert/ConversionError.h"
 #include "convert/ConversionLog.h"
 #include "convert/ConvertShapefile.h"
+#include "rtl/FdIo.h"
 #include "rtl/InOutError.h"
+#include "rtl/UniqueFd.h"
 
 namespace {
 
@@ -49,25 +51,23 @@ std::uint32_t TakeU32(std::string_view& in) {
 }
 
 void WriteWhole(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) abort();
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) abort();
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+  const dravik::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd.IsOpen() ||
+      dravik::WriteAll(dravik::SystemFdCalls(), fd.Get(), bytes.data(), bytes.size()) != 0) {
+    abort();
   }
-  ::close(fd);
 }
 
 std::string ReadWhole(const std::string& path) {
   std::string text;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
+  const dravik::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.IsOpen()) return text;
   char buffer[65536];
   ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+  while ((n = dravik::PreadAll(dravik::SystemFdCalls(), fd.Get(), buffer, sizeof buffer,
+                               static_cast<off_t>(text.size()))) > 0) {
     text.append(buffer, static_cast<std::size_t>(n));
-  ::close(fd);
+  }
   return text;
 }
 

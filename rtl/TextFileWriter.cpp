@@ -6,20 +6,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <utility>
 
 #include "rtl/InOutError.h"
 
 namespace dravik {
 
-TextFileWriter::TextFileWriter() : buffer_(new char[kBufferSize]) {}
-
-TextFileWriter::~TextFileWriter() {
-  Release();
-}
+TextFileWriter::TextFileWriter(const FdCalls& calls)
+    : calls_(calls), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
 void TextFileWriter::Release() noexcept {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   used_ = 0;
 }
 
@@ -28,12 +26,12 @@ void TextFileWriter::Create(const std::string& path) {
   pendingRemoval_ = false;
   path_ = path;
   if (path.empty()) throw EInOutError(kIoPathNotFound, IoOperation::kCreate, path);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw EInOutError::FromErrno(errno, IoOperation::kCreate, path);
-  fd_ = fd;
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.IsOpen()) throw EInOutError::FromErrno(errno, IoOperation::kCreate, path);
   // Only a regular file that this writer created or emptied is ever removed.
   struct stat st {};
-  pendingRemoval_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  pendingRemoval_ = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
+  fd_ = std::move(fd);
   device_ = st.st_dev;
   inode_ = st.st_ino;
 }
@@ -43,21 +41,13 @@ void TextFileWriter::ThrowNotOpen() const {
 }
 
 void TextFileWriter::Flush() {
-  std::size_t done = 0;
-  while (done < used_) {
-    ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EInOutError::FromErrno(errno, IoOperation::kWrite, path_);
-    }
-    if (n == 0) throw EInOutError(kIoDiskFull, IoOperation::kWrite, path_);
-    done += static_cast<std::size_t>(n);
-  }
+  const int err = WriteAll(calls_, fd_.Get(), buffer_.get(), used_);
+  if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, path_);
   used_ = 0;
 }
 
 void TextFileWriter::WriteLineSlow(std::string_view text) {
-  if (fd_ < 0) ThrowNotOpen();
+  if (!fd_.IsOpen()) ThrowNotOpen();
   // A line longer than the buffer is passed through in pieces.
   while (!text.empty()) {
     if (used_ == kBufferSize) Flush();
@@ -73,13 +63,10 @@ void TextFileWriter::WriteLineSlow(std::string_view text) {
 }
 
 void TextFileWriter::Close() {
-  if (fd_ < 0) ThrowNotOpen();
+  if (!fd_.IsOpen()) ThrowNotOpen();
   Flush();
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) {
-    throw EInOutError::FromErrno(errno, IoOperation::kClose, path_);
-  }
+  const int err = CloseFd(calls_, fd_.Release());
+  if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kClose, path_);
   pendingRemoval_ = false;
 }
 

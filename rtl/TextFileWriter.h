@@ -9,14 +9,18 @@
 #include <string>
 #include <string_view>
 
+#include "rtl/FdIo.h"
+#include "rtl/UniqueFd.h"
+
 namespace dravik {
 
 class TextFileWriter {
  public:
   static constexpr std::size_t kBufferSize = 256 * 1024;
 
-  TextFileWriter();
-  ~TextFileWriter();  // releases the file without flushing or raising
+  // `calls` makes the system calls; tests hand in their own.
+  explicit TextFileWriter(const FdCalls& calls = SystemFdCalls());
+  ~TextFileWriter() = default;  // releases the file without flushing or raising
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
@@ -31,7 +35,7 @@ class TextFileWriter {
       WriteLineSlow(text);
       return;
     }
-    if (fd_ < 0) ThrowNotOpen();
+    if (!fd_.IsOpen()) ThrowNotOpen();
     char* at = buffer_.get() + used_;
     if (!text.empty()) std::char_traits<char>::copy(at, text.data(), text.size());
     at[text.size()] = '\r';
@@ -44,7 +48,7 @@ class TextFileWriter {
   // EndLines. When the buffer lacks the room it is handed to the system
   // first, which may raise like WriteLine.
   char* BeginLines(std::size_t size) {
-    if (fd_ < 0) ThrowNotOpen();
+    if (!fd_.IsOpen()) ThrowNotOpen();
     if (used_ + size > kBufferSize) Flush();
     return buffer_.get() + used_;
   }
@@ -59,8 +63,7 @@ class TextFileWriter {
   // that is already being reported.
   void Discard() noexcept;
 
-  bool IsOpen() const noexcept { return fd_ >= 0; }
-  const std::string& Path() const noexcept { return path_; }
+  bool IsOpen() const noexcept { return fd_.IsOpen(); }
 
  private:
   void WriteLineSlow(std::string_view text);
@@ -68,8 +71,9 @@ class TextFileWriter {
   [[noreturn]] void ThrowNotOpen() const;
   void Release() noexcept;
 
-  int fd_ = -1;
-  std::string path_;
+  const FdCalls& calls_;
+  UniqueFd fd_;
+  std::string path_;  // for messages and for Discard
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool pendingRemoval_ = false;  // created and not yet closed successfully

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "rtl/InOutError.h"
+#include "tests/support/ScriptedFdCalls.h"
 #include "tests/support/TempDir.h"
 
 namespace dravik {
@@ -86,6 +87,46 @@ TEST(TextFileWriter, DiscardRemovesAnUnfinishedFileButNotAFinishedOne) {
   out.Close();
   out.Discard();
   EXPECT_TRUE(FileExists(dir / "b.txt"));
+}
+
+// The system may take part of a buffer, or be interrupted by a signal before
+// it takes anything: neither loses or repeats a byte.
+TEST(TextFileWriter, ShortAndInterruptedWritesKeepEveryByte) {
+  using Step = test::ScriptedFdCalls::Step;
+  TempDir dir;
+  const test::ScriptedFdCalls calls(
+      {Step::kInterrupt, Step::kShort, Step::kShort, Step::kInterrupt, Step::kInterrupt});
+  TextFileWriter out(calls);
+  out.Create(dir / "out.txt");
+  const std::string line(1000, 'x');
+  std::string expected;
+  for (int i = 0; i < 600; ++i) {  // more than twice the buffer
+    out.WriteLine(line);
+    expected += line + "\r\n";
+  }
+  out.Close();
+  EXPECT_TRUE(calls.ScriptDone());
+  EXPECT_EQ(ReadFile(dir / "out.txt"), expected);
+}
+
+// An operating-system error without a message of its own shows its number
+// and the system's text, and names the file.
+TEST(TextFileWriter, FailedCloseNamesTheErrorAndTheFile) {
+  using Step = test::ScriptedFdCalls::Step;
+  TempDir dir;
+  const test::ScriptedFdCalls calls({Step::kFail});
+  TextFileWriter out(calls);
+  out.Create(dir / "out.txt");
+  try {
+    out.Close();
+    FAIL() << "close succeeded";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), kIoSystemError);
+    EXPECT_EQ(e.SystemError(), EIO);
+    EXPECT_EQ(e.Operation(), IoOperation::kClose);
+    EXPECT_EQ(std::string(e.what()), "I/O エラー (5): Input/output error: " + dir / "out.txt");
+  }
+  EXPECT_FALSE(out.IsOpen());
 }
 
 }  // namespace

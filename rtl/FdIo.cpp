@@ -1,0 +1,62 @@
+#include "rtl/FdIo.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace dravik {
+namespace {
+
+class SystemCalls final : public FdCalls {
+ public:
+  ssize_t Write(int fd, const char* data, std::size_t size) const override {
+    return ::write(fd, data, size);
+  }
+  ssize_t Pread(int fd, char* out, std::size_t size, off_t offset) const override {
+    return ::pread(fd, out, size, offset);
+  }
+  int Close(int fd) const override { return ::close(fd); }
+};
+
+}  // namespace
+
+const FdCalls& SystemFdCalls() noexcept {
+  static const SystemCalls calls;
+  return calls;
+}
+
+int WriteAll(const FdCalls& calls, int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = calls.Write(fd, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+ssize_t PreadAll(const FdCalls& calls, int fd, char* out, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = calls.Pread(fd, out + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (done == 0) return -1;
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int CloseFd(const FdCalls& calls, int fd) {
+  if (calls.Close(fd) == 0 || errno == EINTR) return 0;
+  return errno;
+}
+
+}  // namespace dravik

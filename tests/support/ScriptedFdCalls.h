@@ -1,0 +1,85 @@
+// System calls that misbehave on cue, as the system may: the next calls
+// follow a script, then every call goes to the system as it is.
+#pragma once
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+#include <utility>
+
+#include "rtl/FdIo.h"
+
+namespace dravik::test {
+
+class ScriptedFdCalls : public FdCalls {
+ public:
+  enum class Step {
+    kShort,      // transfers half of what was asked (at least one byte)
+    kInterrupt,  // fails with EINTR before transferring anything
+    kNothing,    // transfers nothing and reports no error
+    kFail,       // fails with `failure`
+  };
+
+  explicit ScriptedFdCalls(std::deque<Step> script, int failure = EIO)
+      : script_(std::move(script)), failure_(failure) {}
+
+  ssize_t Write(int fd, const char* data, std::size_t size) const override {
+    return Transfer(size, [&](std::size_t n) { return ::write(fd, data, n); });
+  }
+
+  ssize_t Pread(int fd, char* out, std::size_t size, off_t offset) const override {
+    return Transfer(size, [&](std::size_t n) { return ::pread(fd, out, n, offset); });
+  }
+
+  // The descriptor is closed whatever the script says, as on Linux.
+  int Close(int fd) const override {
+    ++calls_;
+    const Step step = Next();
+    ::close(fd);
+    if (step == Step::kInterrupt) return Fail(EINTR);
+    if (step == Step::kFail) return Fail(failure_);
+    return 0;
+  }
+
+  int Calls() const { return calls_; }
+  bool ScriptDone() const { return script_.empty(); }
+
+ private:
+  static constexpr auto kSystem = static_cast<Step>(-1);
+
+  // Runs the next step of a read or a write; `system(n)` transfers n bytes.
+  template <class SystemCall>
+  ssize_t Transfer(std::size_t size, SystemCall system) const {
+    ++calls_;
+    switch (Next()) {
+      case Step::kShort:
+        return system(size > 1 ? size / 2 : size);
+      case Step::kInterrupt:
+        return Fail(EINTR);
+      case Step::kNothing:
+        return 0;
+      case Step::kFail:
+        return Fail(failure_);
+      default:
+        return system(size);
+    }
+  }
+
+  Step Next() const {
+    if (script_.empty()) return kSystem;
+    const Step step = script_.front();
+    script_.pop_front();
+    return step;
+  }
+  static int Fail(int err) {
+    errno = err;
+    return -1;
+  }
+
+  mutable std::deque<Step> script_;
+  int failure_;
+  mutable int calls_ = 0;
+};
+
+}  // namespace dravik::test
