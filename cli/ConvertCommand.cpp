@@ -38,6 +38,12 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
       ->check(CheckMaxElements, "NUMBER");
   app.add_option("--layer-field", options.layerFieldText,
                  "Attribute field whose values name the layers (exact name, case matters)");
+  app.add_option("--elevation-field", options.elevationField,
+                 "Attribute field whose values give each record's Z (exact name, case matters)")
+      ->capture_default_str();
+  app.add_flag("--z-from-geometry", options.zFromGeometry,
+               "Write each vertex's own Z for the Z types and multipatches, the record's "
+               "elevation for the others");
   app.add_option("SHAPEFILE", options.shapefilePath, "The shapefile, with or without its extension")
       ->required();
   app.add_option("DXF", options.dxfPath, "The DXF file to write; its extension becomes .dxf")

@@ -10,7 +10,6 @@
 namespace dravik {
 namespace {
 
-constexpr std::string_view kElevationFieldName = "ELEV";
 constexpr int kLayerNameWidth = 20;
 
 // Layer names of records without a usable layer value: one layer per record.
@@ -23,13 +22,15 @@ std::string RecordNumberLayerName(std::int32_t recordIndex) {
 }  // namespace
 
 void AttributeFields::SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,
-                                            const std::string& layerFieldText, ConversionLog& log) {
+                                            const std::string& layerFieldText,
+                                            const std::string& elevationFieldName,
+                                            ConversionLog& log) {
   table_ = table;
   rowCount_ = DBFGetRecordCount(table);
   layerField_ = -1;
   elevationField_ = -1;
   FindLayerField(fieldCount, fieldNameBuffer, layerFieldText, log);
-  ListFieldsAndFindElevation(fieldCount, fieldNameBuffer, log);
+  ListFieldsAndFindElevation(fieldCount, fieldNameBuffer, elevationFieldName, log);
   log.AppendLine("proceeding with id = " + FormatInt(layerField_) +
                  ", elevation = " + FormatInt(elevationField_));
 }
@@ -52,11 +53,13 @@ void AttributeFields::FindLayerField(int fieldCount, char* fieldNameBuffer,
 }
 
 void AttributeFields::ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer,
+                                                 const std::string& elevationFieldName,
                                                  ConversionLog& log) {
+  const std::string wanted = Utf8ToCp932(elevationFieldName);
   for (int i = 0; i < fieldCount; ++i) {
     DBFGetFieldInfo(table_, i, fieldNameBuffer, nullptr, nullptr);
     log.AppendLine(FormatInt(i) + "：" + Cp932ToUtf8(Trim(fieldNameBuffer)));
-    if (kElevationFieldName == fieldNameBuffer) {
+    if (wanted == fieldNameBuffer) {
       elevationField_ = i;
       return;
     }

@@ -1,6 +1,7 @@
 // The attribute fields that steer a run: the layer field the user named, whose
-// values become layer names, and the field "ELEV", whose value becomes each
-// record's Z. Searched once per run; read once per record.
+// values become layer names, and the elevation field ("ELEV" unless the user
+// names another), whose value becomes each record's Z. Searched once per run;
+// read once per record.
 #pragma once
 
 #include <shapefil.h>
@@ -20,16 +21,18 @@ class AttributeFields {
   static constexpr std::size_t kTypedNameLimit = 15;
 
   // Finds both fields, lists the table's fields in the log and reports the
-  // choice. `fieldNameBuffer` holds kFieldNameBufferSize bytes.
+  // choice. `fieldNameBuffer` holds kFieldNameBufferSize bytes. The names
+  // come as typed (UTF-8).
   void SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,
-                             const std::string& layerFieldText, ConversionLog& log);
+                             const std::string& layerFieldText,
+                             const std::string& elevationFieldName, ConversionLog& log);
 
   // The record's layer name: "lvl_" and the record number padded to 20,
   // "lvl_" and a text value, or a numeric value rounded and padded to 20.
   // Code page 932 bytes, as the table holds them.
   std::string RecordLayerName(std::int32_t recordIndex) const;
 
-  // The record's "ELEV" value, or 0.0 without that field or row.
+  // The record's elevation field value, or 0.0 without that field or row.
   double RecordElevation(std::int32_t recordIndex) const;
 
   int LayerFieldIndex() const { return layerField_; }
@@ -39,7 +42,8 @@ class AttributeFields {
   bool HasRow(std::int32_t recordIndex) const;
   void FindLayerField(int fieldCount, char* fieldNameBuffer, const std::string& layerFieldText,
                       ConversionLog& log);
-  void ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer, ConversionLog& log);
+  void ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer,
+                                  const std::string& elevationFieldName, ConversionLog& log);
 
   DBFHandle table_ = nullptr;
   int rowCount_ = 0;

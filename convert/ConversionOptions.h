@@ -18,6 +18,12 @@ struct ConversionOptions {
   std::string maxElementCountText;
   // The attribute field whose values name the layers; blank for none.
   std::string layerFieldText;
+  // The attribute field whose values give each record's Z, matched byte for
+  // byte (after conversion to the table's code page 932) and in full.
+  std::string elevationField = "ELEV";
+  // Z types (and multipatches) write each vertex's own Z instead of the
+  // record's elevation.
+  bool zFromGeometry = false;
   // The trace file; empty for test.txt in the user's cache folder.
   std::string traceFilePath;
 };

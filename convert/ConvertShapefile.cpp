@@ -10,6 +10,7 @@
 #include "convert/ShapefileHandles.h"
 #include "convert/TraceFile.h"
 #include "dxf/DxfFile.h"
+#include "dxf/ShapeTypeGroups.h"
 #include "rtl/InOutError.h"
 #include "rtl/NumberFormat.h"
 #include "rtl/PathExt.h"
@@ -54,6 +55,7 @@ class ConversionRun {
   TraceFile trace_;
   AttributeFields fields_;
   std::int32_t shapeType_ = 0;
+  bool vertexZ_ = false;  // each vertex's own Z instead of the record's elevation
 };
 
 std::string BoundsText(const double* bounds, const std::string& separator) {
@@ -83,6 +85,7 @@ void ConversionRun::Run() {
     throw EInOutError(kIoPathNotFound, IoOperation::kCreate, options_.dxfPath);
   }
   dxf_.OpenDxfFile(dxfFileName);
+  dxf_.WriteVertexZOfEveryZType(options_.zFromGeometry);
 
   int recordCount = 0;
   int shapeType = 0;
@@ -90,6 +93,7 @@ void ConversionRun::Run() {
   double maxBound[4] = {};
   SHPGetInfo(shp_.get(), &recordCount, &shapeType, minBound, maxBound);
   shapeType_ = shapeType;
+  vertexZ_ = options_.zFromGeometry && IsVertexZType(shapeType);
   LogSummary(recordCount, shapeType, minBound, maxBound);
 
   trace_.Create(options_.traceFilePath.empty() ? PrepareDefaultTraceFilePath()
@@ -98,7 +102,7 @@ void ConversionRun::Run() {
   const std::int32_t maxElements = MaxElementCount(options_.maxElementCountText);
   const int fieldCount = DBFGetFieldCount(dbf_.get());
   fields_.SelectAttributeFields(dbf_.get(), fieldCount, fieldNameBuffer_.data(),
-                                options_.layerFieldText, log_);
+                                options_.layerFieldText, options_.elevationField, log_);
 
   for (std::int32_t i = 0; i < recordCount && i < maxElements; ++i) ConvertRecord(i);
 
@@ -129,6 +133,7 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
   const std::int32_t partCount = shape->nParts;
   const int* partStart = shape->panPartStart;
   trace_.WriteRecord(recordIndex, vertexCount, partCount, partCount >= 2 ? partStart[1] : -1);
+  const double* vertexZ = vertexZ_ ? shape->padfZ : nullptr;
 
   // Part starts are compared with vertex indexes as they stand, never
   // repaired; the part counter stays below the part count.
@@ -137,7 +142,8 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
     if (partCount == 0 ? i == 0 : part < partCount && partStart[part] == i) {
       dxf_.WriteEntityStart(shapeType_, layerName);
     }
-    dxf_.WriteVertex(layerName, shapeType_, shape->padfX[i], shape->padfY[i], elevation);
+    dxf_.WriteVertex(layerName, shapeType_, shape->padfX[i], shape->padfY[i],
+                     vertexZ != nullptr ? vertexZ[i] : elevation);
     const bool last = i == vertexCount - 1;
     if (partCount == 0) {
       if (last) dxf_.WriteSeqEnd(shapeType_);

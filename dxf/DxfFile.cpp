@@ -86,6 +86,10 @@ void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY)
   Pair("  2", "ENTITIES");
 }
 
+bool DxfFile::WritesZ(std::int32_t shapeType) const {
+  return IsElevationType(shapeType) || (vertexZ_ && IsVertexZType(shapeType));
+}
+
 void DxfFile::WriteEntityStart(std::int32_t shapeType, std::string_view layerName) {
   if (!IsPolylineType(shapeType)) return;
   Pair("  0", "POLYLINE");
@@ -112,7 +116,7 @@ void DxfFile::WriteVertex(std::string_view layerName, std::int32_t shapeType, do
   p = Put(p, "\r\n 20\r\n");
   p += DxfNumberText(y, p);
   p = Put(p, "\r\n 30\r\n");
-  if (IsElevationType(shapeType)) {
+  if (WritesZ(shapeType)) {
     const auto bits = std::bit_cast<std::uint64_t>(z);
     if (zLength_ == 0 || bits != zBits_) {
       zLength_ = DxfNumberText(z, zText_);
@@ -133,7 +137,7 @@ void DxfFile::WriteVertexLines(std::string_view layer, std::int32_t shapeType, d
   Pair("  8", layer);
   NumberPair(" 10", x);
   NumberPair(" 20", y);
-  if (IsElevationType(shapeType)) {
+  if (WritesZ(shapeType)) {
     NumberPair(" 30", z);
   } else {
     Pair(" 30", kNoElevation);

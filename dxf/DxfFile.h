@@ -20,6 +20,10 @@ class DxfFile {
   // Creates the file anew, empty; an existing file is emptied.
   void OpenDxfFile(const std::string& path);
 
+  // When the caller hands each vertex its own Z: the multipatch, which
+  // otherwise gets "0.0", writes it too. Off unless asked for.
+  void WriteVertexZOfEveryZType(bool on) { vertexZ_ = on; }
+
   // The 60 header lines. Takes the minimum corner first; the file holds the
   // maximum corner first.
   void WriteDxfHeader(double minX, double minY, double maxX, double maxY);
@@ -52,7 +56,10 @@ class DxfFile {
   void WriteVertexLines(std::string_view layer, std::int32_t shapeType, double x, double y,
                         double z);
 
+  bool WritesZ(std::int32_t shapeType) const;
+
   TextFileWriter out_;
+  bool vertexZ_ = false;
   // The last layer name handed over and the text it gives: a run hands the
   // same name for every vertex of a record.
   std::string layerName_;

@@ -38,4 +38,19 @@ constexpr bool IsElevationType(std::int32_t t) {
   }
 }
 
+// The types whose vertices carry a Z of their own: the Z variants and the
+// multipatch.
+constexpr bool IsVertexZType(std::int32_t t) {
+  switch (t) {
+    case 11:
+    case 13:
+    case 15:
+    case 18:
+    case 31:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace dravik

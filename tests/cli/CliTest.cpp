@@ -148,6 +148,20 @@ TEST(ConvertCommand, AnyFailureIsAMessageAndExitOne) {
   EXPECT_EQ(seen.layerFieldText, "NAME");
   EXPECT_EQ(seen.maxElementCountText, "");
   EXPECT_EQ(seen.traceFilePath, "");
+  EXPECT_EQ(seen.elevationField, "ELEV");
+  EXPECT_FALSE(seen.zFromGeometry);
+}
+
+TEST(ConvertCommand, HeightOptionsReachTheConversion) {
+  const char* argv[] = {"dravik-convert", "--elevation-field", "標高", "--z-from-geometry", "a.shp",
+                        "b.dxf"};
+  ConversionOptions seen;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunConvertCommand(6, argv, out, err,
+                              [&seen](const ConversionOptions& o, ConversionLog&) { seen = o; }),
+            0);
+  EXPECT_EQ(seen.elevationField, "標高");
+  EXPECT_TRUE(seen.zFromGeometry);
 }
 
 }  // namespace
