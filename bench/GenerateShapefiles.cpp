@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/DeterministicRandom.h"
+#include "tests/support/DeterministicRandom.h"
 
 namespace {
 
-using Random = dravik::bench::DeterministicRandom;
+using Random = dravik::test::DeterministicRandom;
 
 struct Point {
   double x;

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench/DeterministicRandom.h"
 #include "dxf/DxfNumber.h"
 #include "rtl/NumberFormat.h"
+#include "tests/support/DeterministicRandom.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 // integer digits, half snapped to millimetres. Fixed seed, same every run.
 std::vector<double> Coordinates() {
   std::vector<double> values(4096);
-  dravik::bench::DeterministicRandom random(12345);
+  dravik::test::DeterministicRandom random(12345);
   const double scales[] = {1e2, 1e5, 1e6, 1e7, 1e11};
   for (std::size_t i = 0; i < values.size(); ++i) {
     double v = random.Between(-1, 1) * scales[i % 5];

@@ -6,7 +6,8 @@
 //
 // Lengths that run past the input are cut to what is there. A run may end
 // with the conversion's own errors; anything else (a crash, a sanitizer
-// report, another exception, a half-written drawing left behind) is a finding.
+// report, another exception, a half-written drawing left behind, a POLYLINE
+// without its SEQEND) is a finding.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -75,6 +76,33 @@ bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
+// Whether every POLYLINE is closed by a SEQEND before the next entity starts
+// and before the entities end. Lines come in pairs: group code, value.
+bool EveryPolylineHasItsSeqEnd(std::string_view dxf) {
+  bool open = false;
+  std::string_view code;
+  bool atValue = false;
+  while (!dxf.empty()) {
+    const std::size_t end = dxf.find("\r\n");
+    const std::string_view line = dxf.substr(0, end);
+    dxf.remove_prefix(end == std::string_view::npos ? dxf.size() : end + 2);
+    if (!atValue) {
+      code = line;
+      atValue = true;
+      continue;
+    }
+    atValue = false;
+    const bool entity = code == "  0" && (line == "POLYLINE" || line == "POINT");
+    if (entity || code == "0") {  // the trailer's bare "0" ends the entities
+      if (open) return false;
+      open = entity && line == "POLYLINE";
+    } else if (code == "  0" && line == "SEQEND") {
+      open = false;
+    }
+  }
+  return !open;
+}
+
 // The folder of this process's files, removed when the fuzzer exits.
 class WorkFolder {
  public:
@@ -127,6 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string dxf = ReadWhole(dxfPath);
   if (completed && !EndsWith(dxf, "0\r\nEOF\r\n")) {
     std::fprintf(stderr, "completed run left no complete drawing\n");
+    abort();
+  }
+  if (completed && !EveryPolylineHasItsSeqEnd(dxf)) {
+    std::fprintf(stderr, "a POLYLINE has no SEQEND\n");
     abort();
   }
   if (!completed && ::access(dxfPath.c_str(), F_OK) == 0) {

@@ -57,16 +57,33 @@ TEST(LogMemoTest, ReplacesOneLine) {
   EXPECT_EQ(memo.toPlainText(), QStringLiteral("開始\nsecond"));
 }
 
+// Qt's default locale changed and announced for one test, the one before
+// back and announced when the test ends.
+class ScopedDefaultLocale {
+ public:
+  explicit ScopedDefaultLocale(const QLocale& locale) { Announce(locale); }
+  ~ScopedDefaultLocale() { Announce(saved_); }
+  ScopedDefaultLocale(const ScopedDefaultLocale&) = delete;
+  ScopedDefaultLocale& operator=(const ScopedDefaultLocale&) = delete;
+
+ private:
+  static void Announce(const QLocale& locale) {
+    QLocale::setDefault(locale);
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+  }
+
+  const QLocale saved_;
+};
+
 TEST(LogMemoTest, FollowsTheLocaleThatQtAnnounces) {
   QWidget window;
   LogMemo memo(&window);
   EXPECT_EQ(memo.DecimalSeparator(), ",");  // the test process runs in de_DE
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  QEvent change(QEvent::LocaleChange);
-  QCoreApplication::sendEvent(qApp, &change);
-  EXPECT_EQ(memo.DecimalSeparator(), ".");
-  QLocale::setDefault(QLocale::system());
-  QCoreApplication::sendEvent(qApp, &change);
+  {
+    const ScopedDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(memo.DecimalSeparator(), ".");
+  }
   EXPECT_EQ(memo.DecimalSeparator(), ",");
 }
 

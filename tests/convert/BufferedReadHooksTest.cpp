@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/DeterministicRandom.h"
+#include "tests/support/DeterministicRandom.h"
 #include "tests/support/TempDir.h"
 
 namespace dravik {
@@ -39,7 +39,7 @@ TEST_F(BufferedReadHooksTest, SeeksAndReadsLikeStdio) {
   ASSERT_NE(file, nullptr);
   std::FILE* reference = std::fopen(path.c_str(), "rb");
   ASSERT_NE(reference, nullptr);
-  bench::DeterministicRandom random(7);
+  test::DeterministicRandom random(7);
   std::vector<char> got(200 * 1024);
   std::vector<char> expected(got.size());
   for (int step = 0; step < 20000; ++step) {

@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 #include "convert/ConversionError.h"
 #include "rtl/InOutError.h"
 #include "tests/convert/ConversionFixture.h"
+#include "tests/support/FileHandles.h"
+#include "tests/support/ProcessGuards.h"
 
 namespace dravik::test {
 namespace {
@@ -33,12 +33,6 @@ class ConversionFailure : public ConversionFixture {
     ConversionOptions options = Options(shapefile);
     options.dxfPath = dxf;
     return FailureOf(options);
-  }
-
-  static int OpenFileCount() {
-    int n = 0;
-    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-    return n;
   }
 };
 
@@ -95,18 +89,16 @@ TEST_F(ConversionFailure, FullDiskDuringTheRecordsRemovesNothingOfTheUsers) {
     for (int i = 0; i < 200; ++i) big.AddShape({0}, line);
   }
   const std::string full = dir_ / "full.dxf";
-  ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+  ASSERT_TRUE(LinkToFullDevice(full));
   EXPECT_EQ(FailureOf(Base("big"), full), "ディスクがいっぱいです: " + full);
-  EXPECT_TRUE(FileExists("/dev/full"));
+  EXPECT_TRUE(FileExists(kFullDevice));
   // The lines traced before the failure are kept.
   EXPECT_FALSE(TraceLines().empty());
   EXPECT_EQ(FailureOf(Base("big"), DxfPath()), "");
 }
 
 TEST_F(ConversionFailure, DefaultTraceFileLivesInTheCacheFolder) {
-  const char* saved = std::getenv("XDG_CACHE_HOME");
-  std::string savedValue = saved != nullptr ? saved : "";
-  ::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+  const ScopedEnvironmentVariable cache("XDG_CACHE_HOME", dir_ / "cache");
   ConversionOptions options = Options(Base());
   options.traceFilePath.clear();
   ConvertShapefile(options, log_);
@@ -114,14 +106,9 @@ TEST_F(ConversionFailure, DefaultTraceFileLivesInTheCacheFolder) {
   // A cache "folder" that is a file cannot hold the trace file; the message
   // names the folder, not the drawing.
   test::WriteFile(dir_ / "cachefile", "");
-  ::setenv("XDG_CACHE_HOME", (dir_ / "cachefile").c_str(), 1);
+  cache.Set(dir_ / "cachefile");
   EXPECT_EQ(FailureOf(options), "不正なファイル名です: " + dir_ / "cachefile/dravik");
   EXPECT_FALSE(FileExists(DxfPath()));
-  if (saved != nullptr) {
-    ::setenv("XDG_CACHE_HOME", savedValue.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_CACHE_HOME");
-  }
 }
 
 }  // namespace

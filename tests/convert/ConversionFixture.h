@@ -8,6 +8,7 @@
 
 #include "convert/ConversionLog.h"
 #include "convert/ConvertShapefile.h"
+#include "tests/support/ExpectedDxf.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -22,7 +23,7 @@ class RecordingLog : public ConversionLog {
   std::string separator = ".";
 };
 
-using Lines = std::vector<std::string>;
+inline constexpr std::size_t kSummaryLineCount = 4;
 
 class ConversionFixture : public ::testing::Test {
  protected:
@@ -49,27 +50,21 @@ class ConversionFixture : public ::testing::Test {
   }
 
   Lines DxfLines() const { return CrLfLines(ReadFile(DxfPath())); }
-  // The entity lines between the 60 header lines and the 4 trailer lines.
-  Lines EntityLines() const {
-    Lines all = DxfLines();
-    EXPECT_GE(all.size(), 64u);
-    return Lines(all.begin() + 60, all.end() - 4);
-  }
+  Lines EntityLines() const { return EntityLinesOf(DxfLines()); }
   Lines TraceLines() const { return CrLfLines(ReadFile(TracePath())); }
   // The log after the four summary lines.
-  Lines FieldLog() const { return Lines(log_.lines.begin() + 4, log_.lines.end()); }
+  Lines FieldLog() const {
+    if (log_.lines.size() < kSummaryLineCount) {
+      ADD_FAILURE() << "the log lacks its summary";
+      return {};
+    }
+    return Lines(log_.lines.begin() + kSummaryLineCount, log_.lines.end());
+  }
+  // Line `index` of the log, "" (and a test failure) when there is none.
+  std::string LogLine(std::size_t index) const { return LineAt(log_.lines, index); }
 
   TempDir dir_;
   RecordingLog log_;
 };
-
-// The values that follow a group code in entity lines, e.g. every layer name.
-inline Lines ValuesAfter(const Lines& lines, const std::string& groupCode) {
-  Lines values;
-  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-    if (lines[i] == groupCode) values.push_back(lines[i + 1]);
-  }
-  return values;
-}
 
 }  // namespace dravik::test

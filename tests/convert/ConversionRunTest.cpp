@@ -8,15 +8,6 @@
 namespace dravik::test {
 namespace {
 
-// The kinds of entities in order, e.g. "POLYLINE VERTEX VERTEX SEQEND".
-std::string Signature(const Lines& entityLines) {
-  std::string signature;
-  for (const std::string& kind : ValuesAfter(entityLines, "  0")) {
-    signature += (signature.empty() ? "" : " ") + kind;
-  }
-  return signature;
-}
-
 using ConversionRun = ConversionFixture;
 
 TEST_F(ConversionRun, ShapefileWithoutRecords) {
@@ -108,12 +99,12 @@ TEST_F(ConversionRun, EveryShapeTypeGivesItsEntities) {
     for (const std::string& z : ValuesAfter(entities, " 30")) {
       EXPECT_EQ(z, c.writesElevation ? "        12.50000" : "0.0") << c.type;
     }
-    EXPECT_EQ(ValuesAfter(entities, "  8").front(), "lvl_1") << c.type;
+    EXPECT_EQ(LineAt(ValuesAfter(entities, "  8"), 0), "lvl_1") << c.type;
     if (parts) {
       EXPECT_EQ(ValuesAfter(entities, " 70"),
                 (c.type % 10 == 5 ? Lines{"1", "1", "1", "1"} : Lines{}))
           << c.type;
-      EXPECT_EQ(TraceLines()[1], "recNum=1 nVertices=3 nParts=2 Start=2");
+      EXPECT_EQ(LineAt(TraceLines(), 1), "recNum=1 nVertices=3 nParts=2 Start=2");
     }
   }
 }
@@ -153,7 +144,7 @@ TEST_F(ConversionRun, NullShapeGetsATraceLineAndNoEntity) {
   Lines entities = EntityLines();
   EXPECT_EQ(Signature(entities), "POINT POINT");
   EXPECT_EQ(ValuesAfter(entities, "  8"), (Lines{"lvl_1", "lvl_3"}));
-  EXPECT_EQ(TraceLines()[1], "recNum=1 nVertices=0 nParts=0 Start=-1");
+  EXPECT_EQ(LineAt(TraceLines(), 1), "recNum=1 nVertices=0 nParts=0 Start=-1");
 }
 
 // Part starts are taken as they stand: vertices before the first start are
@@ -199,12 +190,12 @@ TEST_F(ConversionRun, ShapefilePathMayCarryAnyOfItsExtensionsOrNone) {
   for (const char* ext : {".shp", ".dbf", ".shx", "", ".anything"}) {
     log_.lines.clear();
     Convert(Base("roads") + ext);
-    EXPECT_EQ(log_.lines[2], "オブジェクト数： 1") << ext;
+    EXPECT_EQ(LogLine(2), "オブジェクト数： 1") << ext;
   }
   // The last extension only: roads.tar.shp is not roads.shp.
   log_.lines.clear();
   Convert(Base("roads.tar") + ".shp");
-  EXPECT_EQ(log_.lines[2], "オブジェクト数： 2");
+  EXPECT_EQ(LogLine(2), "オブジェクト数： 2");
 }
 
 TEST_F(ConversionRun, DxfPathGetsTheDxfExtension) {
@@ -243,7 +234,7 @@ TEST_F(ConversionRun, ShiftJisAttributesFromARealFile) {
 
 TEST_F(ConversionRun, RealFilesOfTheOddTypes) {
   Convert(std::string(DRAVIK_TEST_DATA) + "/mbostock-empty/empty.shp");
-  EXPECT_EQ(DxfLines().size(), 64u);
+  EXPECT_EQ(DxfLines().size(), kEmptyDrawingLineCount);
   Convert(std::string(DRAVIK_TEST_DATA) + "/goshp-multipatch/multipatch.shp");
   Lines trace = TraceLines();
   ASSERT_EQ(trace.size(), 1u);
@@ -258,7 +249,7 @@ TEST_F(ConversionRun, RealFilesOfTheOddTypes) {
   }());
   log_.lines.clear();
   Convert(std::string(DRAVIK_TEST_DATA) + "/goshp-polylinez/polylinez.shp");
-  EXPECT_EQ(log_.lines[3], "タイプ：ArcZ");
+  EXPECT_EQ(LogLine(3), "タイプ：ArcZ");
 }
 
 }  // namespace

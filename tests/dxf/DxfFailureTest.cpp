@@ -5,6 +5,7 @@
 
 #include "dxf/DxfFile.h"
 #include "rtl/InOutError.h"
+#include "tests/support/FileHandles.h"
 #include "tests/support/TempDir.h"
 
 namespace dravik {
@@ -35,7 +36,7 @@ TEST(DxfFailure, UncreatableFilesCreateNothing) {
 TEST(DxfFailure, FullDiskStopsTheFileAndDiscardLeavesNothing) {
   TempDir dir;
   const std::string path = dir / "full.dxf";
-  ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
+  ASSERT_TRUE(test::LinkToFullDevice(path));
   DxfFile dxf;
   dxf.OpenDxfFile(path);
   EXPECT_EQ(MessageOf([&] {
@@ -45,7 +46,7 @@ TEST(DxfFailure, FullDiskStopsTheFileAndDiscardLeavesNothing) {
             }),
             "ディスクがいっぱいです: " + path);
   dxf.DiscardDxfFile();
-  EXPECT_TRUE(FileExists("/dev/full"));
+  EXPECT_TRUE(FileExists(test::kFullDevice));
 }
 
 TEST(DxfFailure, DiscardRemovesAnIncompleteDrawing) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/ExpectedDxf.h"
+#include "tests/support/ProcessGuards.h"
 #include "tests/support/TempDir.h"
 
 namespace dravik {
@@ -42,7 +43,7 @@ TEST_F(DxfFileTest, FileWithoutEntitiesHas64Lines) {
   Lines expected = Concat(
       {Header("        10.00000", "        10.00000", "         0.00000", "         5.00000"),
        kTrailer});
-  EXPECT_EQ(expected.size(), 64u);
+  EXPECT_EQ(expected.size(), test::kEmptyDrawingLineCount);
   EXPECT_EQ(Written(), expected);
 }
 
@@ -100,11 +101,6 @@ TEST_F(DxfFileTest, PointWorkedExample) {
   }
 }
 
-// Entity lines alone, after the 60 header lines.
-Lines EntityLines(const Lines& all) {
-  return Lines(all.begin() + 60, all.end() - 4);
-}
-
 TEST_F(DxfFileTest, ZIsWrittenForElevationTypesOnly) {
   const int elevationTypes[] = {11, 13, 15, 18, 21, 23, 25, 28};
   for (int type : {0, 1, 3, 5, 8, 11, 13, 15, 18, 21, 23, 25, 28, 31, 99, -1}) {
@@ -115,7 +111,7 @@ TEST_F(DxfFileTest, ZIsWrittenForElevationTypesOnly) {
     dxf_.WriteSeqEnd(type);
     dxf_.WriteDxfTrailer();
     dxf_.CloseDxfFile();
-    Lines entity = EntityLines(Written());
+    Lines entity = test::EntityLinesOf(Written());
     bool hasZ = std::find(std::begin(elevationTypes), std::end(elevationTypes), type) !=
                 std::end(elevationTypes);
     auto z = std::find(entity.begin(), entity.end(), " 30");
@@ -145,7 +141,7 @@ TEST_F(DxfFileTest, SeveralVerticesOfAPointTypeGiveOnePointEach) {
                           " 10", "         3.00000",
                           " 20", "         4.00000",
                           " 30", "         7.00000"};
-  EXPECT_EQ(EntityLines(Written()), expected);
+  EXPECT_EQ(test::EntityLinesOf(Written()), expected);
 }
 
 TEST_F(DxfFileTest, LayerNamesAreTrimmedAndKeepTheirLinesWhole) {
@@ -171,19 +167,16 @@ TEST_F(DxfFileTest, LayerNamesAreTrimmedAndKeepTheirLinesWhole) {
 }
 
 TEST_F(DxfFileTest, NumbersUseAFullStopWhateverTheLocale) {
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = previous != nullptr ? previous : "C";
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
-      std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr) {
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+  {
+    const test::ScopedLocale comma(LC_NUMERIC, {"de_DE.UTF-8", "fr_FR.UTF-8"});
+    if (!comma.Applied()) GTEST_SKIP() << "no locale with a decimal comma installed";
+    dxf_.OpenDxfFile(Path());
+    dxf_.WriteDxfHeader(0.5, -1.25, 2, 3);
+    dxf_.CloseDxfFile();
   }
-  dxf_.OpenDxfFile(Path());
-  dxf_.WriteDxfHeader(0.5, -1.25, 2, 3);
-  dxf_.CloseDxfFile();
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  Lines lines = Written();
-  EXPECT_EQ(lines[13], "         0.50000");
-  EXPECT_EQ(lines[15], "        -1.25000");
+  const Lines lines = Written();
+  EXPECT_EQ(test::LineAt(lines, 13), "         0.50000");
+  EXPECT_EQ(test::LineAt(lines, 15), "        -1.25000");
 }
 
 }  // namespace

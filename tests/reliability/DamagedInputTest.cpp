@@ -10,6 +10,7 @@
 
 #include "tests/reliability/FileDamage.h"
 #include "tests/reliability/RunGuard.h"
+#include "tests/support/ExpectedDxf.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -129,6 +130,8 @@ const DamageCase kCases[] = {
     {"negative part start",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Starts, LittleEndian32(0xFFFFFFFF)); },
      Fails(CannotRead(0), ".shp")},
+    {"no part table", [](const Files& f) { PatchFile(f.shp, kShpRecord0Parts, LittleEndian32(0)); },
+     Completes(2)},
     {"first part not at vertex 0",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Starts, LittleEndian32(2)); }, Completes(2)},
     {"shp is a folder", [](const Files& f) { ReplaceWithFolder(f.shp); },
@@ -258,6 +261,36 @@ std::string CaseName(const ::testing::TestParamInfo<DamageCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapefiles, DamagedInput, ::testing::ValuesIn(kCases), CaseName);
+
+// A line record whose part count says it has no part table is read as a
+// shape without parts: one polyline over all its vertices, closed by its
+// SEQEND. Its vertices are read from where the part table was.
+TEST(DamagedLineInput, RecordWithoutAPartTableIsOnePolyline) {
+  TempDir dir;
+  const std::string in = dir / "in";
+  std::filesystem::create_directory(in);
+  {
+    ShapefileBuilder b(in + "/lines", SHPT_ARC);
+    b.AddShape({0}, {{0, 0}, {1, 1}, {2, 2}});
+    b.AddShape({0, 2}, {{3, 3}, {4, 4}, {5, 5}, {6, 6}});
+  }
+  // Same layout as the polygons above: record 0's part count at 144.
+  PatchFile(in + "/lines.shp", kShpRecord0Parts, LittleEndian32(0));
+
+  ConversionOptions options;
+  options.shapefilePath = in + "/lines.shp";
+  options.dxfPath = dir / "lines.dxf";
+  options.traceFilePath = dir / "trace.txt";
+  const RunResult run = GuardedConvert(in, options);
+
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(
+      CrLfLines(ReadFile(options.traceFilePath)),
+      (Lines{"recNum=0 nVertices=3 nParts=0 Start=-1", "recNum=1 nVertices=4 nParts=2 Start=2"}));
+  EXPECT_EQ(Signature(EntityLinesOf(run.dxfLines)),
+            "POLYLINE VERTEX VERTEX VERTEX SEQEND "
+            "POLYLINE VERTEX VERTEX SEQEND POLYLINE VERTEX VERTEX SEQEND");
+}
 
 }  // namespace
 }  // namespace dravik::test

@@ -8,6 +8,8 @@
 #include "convert/ConversionError.h"
 #include "convert/ConvertShapefile.h"
 #include "rtl/InOutError.h"
+#include "tests/support/ExpectedDxf.h"
+#include "tests/support/FileHandles.h"
 #include "tests/support/TempDir.h"
 
 namespace dravik::test {
@@ -23,15 +25,12 @@ class LinesLog : public ConversionLog {
 };
 
 void ExpectCompleteDrawing(const std::vector<std::string>& lines) {
-  ASSERT_GE(lines.size(), 64u);
+  ASSERT_GE(lines.size(), kEmptyDrawingLineCount);
   EXPECT_EQ(lines[0], "  0");
   EXPECT_EQ(lines[1], "SECTION");
-  EXPECT_EQ(lines[58], "  2");
-  EXPECT_EQ(lines[59], "ENTITIES");
-  EXPECT_EQ(lines[lines.size() - 4], "0");
-  EXPECT_EQ(lines[lines.size() - 3], "ENDSEC");
-  EXPECT_EQ(lines[lines.size() - 2], "0");
-  EXPECT_EQ(lines[lines.size() - 1], "EOF");
+  EXPECT_EQ(lines[kHeaderLineCount - 2], "  2");
+  EXPECT_EQ(lines[kHeaderLineCount - 1], "ENTITIES");
+  EXPECT_EQ(Lines(lines.end() - kTrailerLineCount, lines.end()), kExpectedTrailer);
   EXPECT_EQ(lines.size() % 2, 0u);
 }
 
@@ -53,14 +52,6 @@ std::string FolderSnapshot::Describe() const {
     names += name + (entry.isFolder ? "/ " : " (" + std::to_string(entry.bytes.size()) + ") ");
   }
   return names;
-}
-
-int OpenFileCount() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    ++n;
-  }
-  return n;
 }
 
 RunResult GuardedConvert(const std::string& inputFolder, const ConversionOptions& options) {

@@ -29,9 +29,6 @@ class FolderSnapshot {
   std::map<std::string, Entry> entries_;
 };
 
-// Number of file descriptors this process holds.
-int OpenFileCount();
-
 struct RunResult {
   std::string error;  // the message; empty when the run completed
   std::vector<std::string> dxfLines;

@@ -5,20 +5,18 @@
 // gone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "convert/ConversionError.h"
 #include "convert/ConvertShapefile.h"
 #include "rtl/InOutError.h"
 #include "tests/reliability/RunGuard.h"
+#include "tests/support/FileHandles.h"
+#include "tests/support/ProcessGuards.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -86,24 +84,8 @@ class HookLog : public ConversionLog {
   std::function<void()> onFirstLine_;
 };
 
-// Holds a process limit lowered for the life of the object.
-class LoweredLimit {
- public:
-  LoweredLimit(int resource, rlim_t soft) : resource_(resource) {
-    EXPECT_EQ(::getrlimit(resource, &saved_), 0);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = soft;
-    EXPECT_EQ(::setrlimit(resource, &lowered), 0);
-  }
-  ~LoweredLimit() { ::setrlimit(resource_, &saved_); }
-
- private:
-  int resource_;
-  rlimit saved_{};
-};
-
 TEST_F(WriteFault, LinkToAFullDeviceFailsDuringTheRecordsAndTheLinkStays) {
-  ASSERT_EQ(::symlink("/dev/full", dxf_.c_str()), 0);
+  ASSERT_TRUE(LinkToFullDevice(dxf_));
   const RunResult run = Convert();
   EXPECT_EQ(run.error, kDiskFull + ": " + dxf_);
   // Records were under way: their trace lines are there, not all of them.
@@ -112,22 +94,21 @@ TEST_F(WriteFault, LinkToAFullDeviceFailsDuringTheRecordsAndTheLinkStays) {
   EXPECT_LT(traced, static_cast<std::size_t>(kRecords));
   // The link is the user's: neither it nor the device was removed.
   EXPECT_TRUE(fs::is_symlink(dxf_));
-  EXPECT_EQ(fs::read_symlink(dxf_), "/dev/full");
-  EXPECT_TRUE(fs::exists("/dev/full"));
+  EXPECT_EQ(fs::read_symlink(dxf_), kFullDevice);
+  EXPECT_TRUE(fs::exists(kFullDevice));
 
   fs::remove(dxf_);
   ExpectSecondRunSucceeds();
 }
 
 TEST_F(WriteFault, FileSizeLimitFailsDuringTheRecordsAndRemovesTheDrawing) {
-  const auto previous = ::signal(SIGXFSZ, SIG_IGN);  // report EFBIG, not a signal
   {
-    const LoweredLimit limit(RLIMIT_FSIZE, 64 * 1024);
+    const ScopedSignalHandler noSignal(SIGXFSZ, SIG_IGN);  // report EFBIG, not a signal
+    const ScopedResourceLimit limit(RLIMIT_FSIZE, 64 * 1024);
     const RunResult run = Convert();
     EXPECT_EQ(run.error, kDiskFull + ": " + dxf_);
     EXPECT_GT(CrLfLines(ReadFile(trace_)).size(), 0u);
   }
-  ::signal(SIGXFSZ, previous);
   EXPECT_FALSE(FileExists(dxf_));
   ExpectSecondRunSucceeds();
 }
@@ -175,25 +156,17 @@ TEST_F(WriteFault, DrawingReplacedDuringTheRunIsNotRemoved) {
 TEST_F(WriteFault, TraceFolderCannotBeCreated) {
   // The cache folder lies under a regular file, so no folder can be made.
   WriteFile(out_ + "/file", "");
-  const char* saved = std::getenv("XDG_CACHE_HOME");
-  const std::optional<std::string> savedCache =
-      saved ? std::optional<std::string>(saved) : std::nullopt;
-  ASSERT_EQ(::setenv("XDG_CACHE_HOME", (out_ + "/file/cache").c_str(), 1), 0);
+  const ScopedEnvironmentVariable cache("XDG_CACHE_HOME", out_ + "/file/cache");
   const RunResult run = Convert("");  // the trace file in the cache folder
   EXPECT_EQ(run.error, kPathNotFound + ": " + out_ + "/file/cache");
   EXPECT_EQ(run.log.size(), 4u);  // the summary came first
   EXPECT_FALSE(FileExists(dxf_));
 
-  ASSERT_EQ(::setenv("XDG_CACHE_HOME", (out_ + "/cache").c_str(), 1), 0);
+  cache.Set(out_ + "/cache");
   const RunResult again = Convert("");
   EXPECT_EQ(again.error, "");
   EXPECT_EQ(CrLfLines(ReadFile(out_ + "/cache/dravik/test.txt")).size(),
             static_cast<std::size_t>(kRecords));
-  if (savedCache) {
-    ::setenv("XDG_CACHE_HOME", savedCache->c_str(), 1);
-  } else {
-    ::unsetenv("XDG_CACHE_HOME");
-  }
 }
 
 TEST_F(WriteFault, TraceFileThatIsAFolder) {
@@ -225,7 +198,7 @@ TEST_F(WriteFault, NoFileHandleLeftForTheDrawing) {
   HookLog log(nullptr);
   std::string error;
   {
-    const LoweredLimit limit(RLIMIT_NOFILE, LimitLeavingTwoFreeFiles());
+    const ScopedResourceLimit limit(RLIMIT_NOFILE, LimitLeavingTwoFreeFiles());
     try {
       ConvertShapefile(Options(trace_), log);
     } catch (const EInOutError& e) {

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/DeterministicRandom.h"
 #include "rtl/NumberFormat.h"
 #include "tests/rtl/ReferenceNumberText.h"
+#include "tests/support/DeterministicRandom.h"
 
 namespace dravik {
 namespace {
@@ -86,7 +86,7 @@ class Checker {
   std::uint64_t failures_ = 0;
 };
 
-using Random = bench::DeterministicRandom;
+using Random = test::DeterministicRandom;
 
 double Parse(const std::string& text) {
   double value = 0;

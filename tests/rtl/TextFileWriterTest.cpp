@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "rtl/InOutError.h"
+#include "tests/support/FileHandles.h"
 #include "tests/support/ScriptedFdCalls.h"
 #include "tests/support/TempDir.h"
 
@@ -59,7 +60,7 @@ TEST(TextFileWriter, NotOpenIs103) {
 TEST(TextFileWriter, FullDiskRaisesWhenTheBufferIsHandedOver) {
   TempDir dir;
   const std::string full = dir / "full.txt";
-  ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+  ASSERT_TRUE(test::LinkToFullDevice(full));
   TextFileWriter out;
   out.Create(full);
   // Fits in the buffer: nothing reaches the system yet.
@@ -69,7 +70,7 @@ TEST(TextFileWriter, FullDiskRaisesWhenTheBufferIsHandedOver) {
             }),
             kIoDiskFull);
   out.Discard();  // a device is never removed
-  EXPECT_TRUE(FileExists("/dev/full"));
+  EXPECT_TRUE(FileExists(test::kFullDevice));
   TextFileWriter closing;
   closing.Create(full);
   closing.WriteLine("short");

@@ -1,6 +1,10 @@
-// The fixed lines every drawing holds, as the tests expect them.
+// The fixed lines every drawing holds, as the tests expect them, and the
+// reading of a drawing's lines.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -9,7 +13,12 @@ namespace dravik::test {
 
 using Lines = std::vector<std::string>;
 
-// The 60 header lines with the given number texts of the extents.
+inline constexpr std::size_t kHeaderLineCount = 60;
+inline constexpr std::size_t kTrailerLineCount = 4;
+// A drawing without entities.
+inline constexpr std::size_t kEmptyDrawingLineCount = kHeaderLineCount + kTrailerLineCount;
+
+// The header lines with the given number texts of the extents.
 inline Lines ExpectedHeader(const std::string& maxX, const std::string& maxY,
                             const std::string& minX, const std::string& minY) {
   return {"  0", "SECTION", "  2", "HEADER",     "  9", "$EXTMAX", " 10", maxX,
@@ -23,6 +32,35 @@ inline Lines ExpectedHeader(const std::string& maxX, const std::string& maxY,
 }
 
 inline const Lines kExpectedTrailer = {"0", "ENDSEC", "0", "EOF"};
+
+// The entity lines of a whole drawing, between header and trailer; none,
+// and a test failure, for a text too short to hold both.
+inline Lines EntityLinesOf(const Lines& drawing) {
+  if (drawing.size() < kEmptyDrawingLineCount) {
+    ADD_FAILURE() << "a drawing of " << drawing.size() << " lines has no room for its header and "
+                  << "trailer";
+    return {};
+  }
+  return Lines(drawing.begin() + kHeaderLineCount, drawing.end() - kTrailerLineCount);
+}
+
+// The values that follow a group code in entity lines, e.g. every layer name.
+inline Lines ValuesAfter(const Lines& lines, const std::string& groupCode) {
+  Lines values;
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (lines[i] == groupCode) values.push_back(lines[i + 1]);
+  }
+  return values;
+}
+
+// The kinds of entities in order, e.g. "POLYLINE VERTEX VERTEX SEQEND".
+inline std::string Signature(const Lines& entityLines) {
+  std::string signature;
+  for (const std::string& kind : ValuesAfter(entityLines, "  0")) {
+    signature += (signature.empty() ? "" : " ") + kind;
+  }
+  return signature;
+}
 
 inline Lines Concat(std::initializer_list<Lines> parts) {
   Lines all;

@@ -60,4 +60,12 @@ std::vector<std::string> CrLfLines(const std::string& text) {
   return lines;
 }
 
+std::string LineAt(const std::vector<std::string>& lines, std::size_t index) {
+  if (index >= lines.size()) {
+    ADD_FAILURE() << "no line " << index << " among " << lines.size();
+    return {};
+  }
+  return lines[index];
+}
+
 }  // namespace dravik::test

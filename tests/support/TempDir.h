@@ -29,4 +29,7 @@ bool FileExists(const std::string& path);
 // lacks its CR or the text does not end with a line end.
 std::vector<std::string> CrLfLines(const std::string& text);
 
+// Line `index` of `lines`; "" and a test failure when there is none.
+std::string LineAt(const std::vector<std::string>& lines, std::size_t index);
+
 }  // namespace dravik::test

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace dravik::bench {
+namespace dravik::test {
 
 class DeterministicRandom {
  public:
@@ -27,4 +27,4 @@ class DeterministicRandom {
   std::uint64_t state_;
 };
 
-}  // namespace dravik::bench
+}  // namespace dravik::test
