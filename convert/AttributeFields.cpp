@@ -12,6 +12,13 @@ namespace {
 
 constexpr int kLayerNameWidth = 20;
 
+// A date, a logical or a memo block number read as a number would give a Z
+// such as 20240131; such a field gives no elevation.
+bool CanHoldElevation(DBFHandle table, int field) {
+  const char type = DBFGetNativeFieldType(table, field);
+  return type != 'D' && type != 'L' && type != 'M';
+}
+
 // Layer names of records without a usable layer value: one layer per record.
 std::string RecordNumberLayerName(std::int32_t recordIndex) {
   std::string name = "lvl_" + FormatInt(static_cast<std::int64_t>(recordIndex) + 1);
@@ -59,7 +66,7 @@ void AttributeFields::ListFieldsAndFindElevation(int fieldCount, char* fieldName
   for (int i = 0; i < fieldCount; ++i) {
     DBFGetFieldInfo(table_, i, fieldNameBuffer, nullptr, nullptr);
     log.AppendLine(FormatInt(i) + "：" + Cp932ToUtf8(Trim(fieldNameBuffer)));
-    if (wanted == fieldNameBuffer) {
+    if (wanted == fieldNameBuffer && CanHoldElevation(table_, i)) {
       elevationField_ = i;
       return;
     }

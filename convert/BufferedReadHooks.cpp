@@ -110,7 +110,9 @@ SAFile Open(const char* path, const char* access) noexcept {
     errno = EACCES;
     return nullptr;
   }
-  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK a FIFO would wait here for a writer; it and any other
+  // file that is not regular is refused below, before a byte is read.
+  UniqueFd fd(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.IsOpen()) return nullptr;
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;

@@ -1,6 +1,7 @@
 #include "convert/ConvertShapefile.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -48,6 +49,7 @@ class ConversionRun {
   const ConversionOptions options_;
   ConversionLog& log_;
   std::string shapePath_;  // the main file, for messages
+  std::string tablePath_;  // the attribute table, for messages
   std::array<char, AttributeFields::kFieldNameBufferSize> fieldNameBuffer_{};
   ShpHandlePtr shp_;
   DbfHandlePtr dbf_;
@@ -67,16 +69,35 @@ std::string BoundsText(const double* bounds, const std::string& separator) {
   return text;
 }
 
-// Creating the DXF file needs a file name; an empty path or a folder names none.
+// Creating the DXF file needs a file name. A path that names a folder ("",
+// "dir/", ".", "..") or leaves nothing once its extension is cut (".profile")
+// names none: ".dxf" would be a hidden file nobody asked for.
 std::string DxfFileName(const std::string& dxfPath) {
-  if (dxfPath.empty() || dxfPath.back() == '/') return {};
-  return ChangeFileExt(dxfPath, ".dxf");
+  const std::string stem = RemoveFileExt(dxfPath);
+  const std::string_view name = std::string_view(stem).substr(stem.rfind('/') + 1);
+  if (name.empty() || name == "." || name == "..") return {};
+  return stem + ".dxf";
+}
+
+// True when no value is NaN or infinite. One pass without branches, which
+// the compiler turns into vector code.
+bool AllFinite(const double* values, std::int32_t count) {
+  bool finite = true;
+  for (std::int32_t i = 0; i < count; ++i) {
+    finite &= std::fabs(values[i]) <= std::numeric_limits<double>::max();
+  }
+  return finite;
+}
+
+[[noreturn]] void ThrowNotANumber(std::int32_t recordIndex, const std::string& path) {
+  throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標が数ではありません", path);
 }
 
 void ConversionRun::Run() {
   const std::string baseName = RemoveFileExt(options_.shapefilePath);
   const std::string dxfFileName = DxfFileName(options_.dxfPath);
   shapePath_ = baseName + ".shp";
+  tablePath_ = baseName + ".dbf";
 
   CheckShapefileBeforeOpening(baseName);
   shp_ = OpenShapeFile(baseName);
@@ -132,8 +153,18 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
   const std::int32_t vertexCount = shape->nVertices;
   const std::int32_t partCount = shape->nParts;
   const int* partStart = shape->panPartStart;
-  trace_.WriteRecord(recordIndex, vertexCount, partCount, partCount >= 2 ? partStart[1] : -1);
   const double* vertexZ = vertexZ_ ? shape->padfZ : nullptr;
+  // A DXF number cannot be NaN or infinite: neither a coordinate nor a Z
+  // that will be written.
+  if (!AllFinite(shape->padfX, vertexCount) || !AllFinite(shape->padfY, vertexCount) ||
+      (vertexZ != nullptr && !AllFinite(vertexZ, vertexCount))) {
+    ThrowNotANumber(recordIndex, shapePath_);
+  }
+  if (vertexZ == nullptr && vertexCount > 0 && dxf_.WritesZ(shapeType_) &&
+      !std::isfinite(elevation)) {
+    ThrowNotANumber(recordIndex, tablePath_);
+  }
+  trace_.WriteRecord(recordIndex, vertexCount, partCount, partCount >= 2 ? partStart[1] : -1);
 
   // Part starts are compared with vertex indexes as they stand, never
   // repaired; the part counter stays below the part count.

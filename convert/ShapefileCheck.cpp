@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -16,12 +18,15 @@ namespace {
 
 constexpr std::int64_t kHeaderSize = 100;
 constexpr std::int64_t kIndexEntrySize = 8;
+constexpr std::int64_t kBoundsOffset = 36;  // X min, Y min, X max, Y max
+constexpr std::int64_t kTableHeaderSize = 32;
 
-// A file opened read-only for the checks, closed on every path.
+// A file opened read-only for the checks, closed on every path. A FIFO or a
+// device opens without waiting for a writer, and Size() tells it apart.
 class InputFile {
  public:
   explicit InputFile(std::string path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), path_(std::move(path)) {}
+      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), path_(std::move(path)) {}
 
   bool IsOpen() const { return fd_.IsOpen(); }
   const std::string& Path() const { return path_; }
@@ -55,8 +60,43 @@ std::uint32_t BigEndian32(const unsigned char* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
+std::uint64_t LittleEndian(const unsigned char* p, int bytes) {
+  std::uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
+  return value;
+}
+
 [[noreturn]] void ThrowDamaged(const std::string& path) {
   throw EConversionError("シェープファイルが壊れています", path);
+}
+
+// The extents in the main file's header become the drawing's; a DXF number
+// cannot be NaN or infinite.
+void CheckBounds(const InputFile& shapes) {
+  unsigned char bounds[4 * sizeof(double)];
+  if (shapes.Size() < kHeaderSize || !shapes.ReadAt(kBoundsOffset, bounds, sizeof bounds)) return;
+  for (int i = 0; i < 4; ++i) {
+    if (!std::isfinite(std::bit_cast<double>(LittleEndian(bounds + 8 * i, 8)))) {
+      ThrowDamaged(shapes.Path());
+    }
+  }
+}
+
+// shapelib reads row i at header length + i * row length and takes a row it
+// cannot read whole for an empty one, so a table cut short would give its
+// last records default layers and Z 0 without a word. A header that the file
+// cannot even hold is left to shapelib, which refuses it.
+void CheckTableLength(const InputFile& table) {
+  const std::int64_t size = table.Size();
+  unsigned char header[kTableHeaderSize];
+  if (size < kTableHeaderSize || !table.ReadAt(0, header, sizeof header)) return;
+  const auto rows = static_cast<std::int64_t>(LittleEndian(header + 4, 4));
+  const auto headerLength = static_cast<std::int64_t>(LittleEndian(header + 8, 2));
+  const auto rowLength = static_cast<std::int64_t>(LittleEndian(header + 10, 2));
+  if (headerLength > size) return;
+  if (headerLength + rows * rowLength > size) {
+    throw EConversionError("属性テーブルが壊れています", table.Path());
+  }
 }
 
 // shapelib sizes its in-memory index from the length in the index header and
@@ -76,10 +116,14 @@ void CheckIndexLength(const InputFile& index) {
 
 void CheckShapefileBeforeOpening(const std::string& baseName) {
   // Without both files shapelib gives no handle, and the run says so.
-  if (!OpenAsShapelibDoes(baseName, ".shp", ".SHP").IsOpen()) return;
+  const InputFile shapes = OpenAsShapelibDoes(baseName, ".shp", ".SHP");
+  if (!shapes.IsOpen()) return;
   const InputFile index = OpenAsShapelibDoes(baseName, ".shx", ".SHX");
   if (!index.IsOpen()) return;
   CheckIndexLength(index);
+  CheckBounds(shapes);
+  const InputFile table = OpenAsShapelibDoes(baseName, ".dbf", ".DBF");
+  if (table.IsOpen()) CheckTableLength(table);
 }
 
 }  // namespace dravik

@@ -48,6 +48,10 @@ class DxfFile {
   // is left behind. Never raises.
   void DiscardDxfFile() noexcept { out_.Discard(); }
 
+  // Whether the vertices of `shapeType` carry the Z handed to WriteVertex;
+  // the others are written with Z 0.
+  bool WritesZ(std::int32_t shapeType) const;
+
  private:
   void Pair(std::string_view groupCode, std::string_view value);
   void LayerPair(std::string_view layerName);
@@ -55,8 +59,6 @@ class DxfFile {
   std::string_view LayerText(std::string_view layerName);
   void WriteVertexLines(std::string_view layer, std::int32_t shapeType, double x, double y,
                         double z);
-
-  bool WritesZ(std::int32_t shapeType) const;
 
   TextFileWriter out_;
   bool vertexZ_ = false;

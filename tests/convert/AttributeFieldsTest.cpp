@@ -126,6 +126,30 @@ TEST_F(ConversionFixture, ElevationFieldIsTheFirstFieldNamedExactlyELEV) {
   }
 }
 
+TEST_F(ConversionFixture, ElevationFieldOfDateLogicalOrMemoTypeIsAbsent) {
+  // As a number each would give a Z: 20240131, 0 or the memo's block number.
+  const struct {
+    char type;
+    int width;
+    const char* value;
+  } cases[] = {{'D', 8, "20240131"}, {'L', 1, "T"}, {'M', 10, "        17"}};
+  for (const auto& c : cases) {
+    const std::string base = Base(std::string("t") + c.type);
+    {
+      ShapefileBuilder shp(base, SHPT_POINTZ);
+      shp.AddNativeField("ELEV", c.type, c.width);
+      shp.AddField("B", FTDouble, 8, 1);
+      shp.AddPoint(1, 2);
+      shp.SetString(0, 0, c.value);
+    }
+    log_.lines.clear();
+    Convert(base);
+    EXPECT_EQ(FieldLog(), (Lines{"0：ELEV", "1：B", "proceeding with id = -1, elevation = -1"}))
+        << c.type;
+    EXPECT_EQ(ValuesAfter(EntityLines(), " 30"), (Lines{"         0.00000"})) << c.type;
+  }
+}
+
 TEST_F(ConversionFixture, NumericLayerValuesRoundHalfAwayFromZero) {
   {
     ShapefileBuilder shp(Base(), SHPT_POINT);

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <filesystem>
+
 #include "convert/ConversionError.h"
 #include "rtl/InOutError.h"
 #include "tests/convert/ConversionFixture.h"
@@ -95,6 +98,52 @@ TEST_F(ConversionFailure, FullDiskDuringTheRecordsRemovesNothingOfTheUsers) {
   // The lines traced before the failure are kept.
   EXPECT_FALSE(TraceLines().empty());
   EXPECT_EQ(FailureOf(Base("big"), DxfPath()), "");
+}
+
+TEST_F(ConversionFailure, ZThatIsNoNumberStopsTheRunWhereItWouldBeWritten) {
+  // Record 0 is sound; record 1 carries the elevation and vertex Z below.
+  const double nan = std::nan("");
+  const struct {
+    int shapeType;
+    bool nullShape;
+    double elevation, vertexZ;
+    bool zFromGeometry;
+    const char* failingFile;  // nullptr: the run converts
+  } cases[] = {
+      {SHPT_POINTZ, false, nan, 0, false, ".dbf"},
+      {SHPT_ARCZ, false, HUGE_VAL, 0, false, ".dbf"},
+      {SHPT_POLYGONM, false, -HUGE_VAL, 0, false, ".dbf"},
+      {SHPT_POINT, false, nan, 0, false, nullptr},  // a point without Z writes 0
+      {SHPT_POINTZ, true, nan, 0, false, nullptr},  // a null shape writes no vertex
+      {SHPT_ARCZ, false, 1, nan, true, ".shp"},
+      {SHPT_ARCZ, false, 1, nan, false, nullptr},  // the elevation is written instead
+      {SHPT_ARCZ, false, nan, 1, true, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string base = Base("z" + std::to_string(n++));
+    {
+      ShapefileBuilder shp(base, c.shapeType);
+      const int elev = shp.AddField("ELEV", FTDouble, 10, 2);
+      shp.AddShape({0}, {{0, 0}, {1, 1}});
+      if (c.nullShape) {
+        shp.AddNull();
+      } else {
+        shp.AddShape({0}, {{2, 2, 1}, {3, 3, c.vertexZ}});
+      }
+      shp.SetDouble(0, elev, 1);
+      shp.SetDouble(1, elev, c.elevation);
+    }
+    std::filesystem::remove(DxfPath());
+    ConversionOptions options = Options(base);
+    options.zFromGeometry = c.zFromGeometry;
+    const std::string expected =
+        c.failingFile != nullptr ? "レコード 1 の座標が数ではありません: " + base + c.failingFile
+                                 : "";
+    EXPECT_EQ(FailureOf(options), expected) << "case " << n;
+    EXPECT_EQ(FileExists(DxfPath()), expected.empty()) << "case " << n;
+    EXPECT_EQ(TraceLines().size(), expected.empty() ? 2u : 1u) << "case " << n;
+  }
 }
 
 TEST_F(ConversionFailure, DefaultTraceFileLivesInTheCacheFolder) {

@@ -26,12 +26,16 @@ constexpr long kShpRecord0Parts = 144;
 constexpr long kShpRecord0Vertices = 148;
 constexpr long kShpRecord0Starts = 152;
 constexpr long kShpRecord1 = 288;
+constexpr long kShpRecord1Vertices = 344;  // X, Y of each vertex
+constexpr long kShpBoundsMinX = 36;
+constexpr long kShpBoundsMaxY = 60;
 constexpr long kShpSize = 408;
 constexpr long kShxEntry1 = 108;  // offset, content length (16-bit words)
 constexpr long kDbfRowCount = 4;
 constexpr long kDbfHeaderLength = 8;
 constexpr long kDbfRowLength = 10;
 constexpr long kDbfTerminator = 96;
+constexpr long kDbfSize = 136;  // header 97, two rows of 19, end marker
 
 struct Files {
   std::string shp, shx, dbf;
@@ -67,6 +71,13 @@ Outcome Fails(const std::string& message, const std::string& file = "") {
 const std::string kCannotOpenShp = "シェープファイルを開けません: ";
 const std::string kCannotOpenDbf = "属性テーブルを開けません: ";
 const std::string kDamaged = "シェープファイルが壊れています: ";
+const std::string kDamagedTable = "属性テーブルが壊れています: ";
+// Doubles as the file holds them: little-endian.
+const std::string kNaN("\x00\x00\x00\x00\x00\x00\xF8\x7F", 8);
+const std::string kPlusInf("\x00\x00\x00\x00\x00\x00\xF0\x7F", 8);
+std::string NotANumber(int record) {
+  return "レコード " + std::to_string(record) + " の座標が数ではありません: ";
+}
 std::string CannotRead(int record) {
   return "レコード " + std::to_string(record) + " を読み込めません: ";
 }
@@ -136,6 +147,16 @@ const DamageCase kCases[] = {
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Starts, LittleEndian32(2)); }, Completes(2)},
     {"shp is a folder", [](const Files& f) { ReplaceWithFolder(f.shp); },
      Fails(kCannotOpenShp, ".shp")},
+    {"shp NaN X in a record",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord1Vertices + 16, kNaN); },
+     Fails(NotANumber(1), ".shp")},
+    {"shp infinite Y in a record",
+     [](const Files& f) { PatchFile(f.shp, kShpRecord1Vertices + 40, kPlusInf); },
+     Fails(NotANumber(1), ".shp")},
+    {"shp NaN X minimum in the header",
+     [](const Files& f) { PatchFile(f.shp, kShpBoundsMinX, kNaN); }, Fails(kDamaged, ".shp")},
+    {"shp infinite Y maximum in the header",
+     [](const Files& f) { PatchFile(f.shp, kShpBoundsMaxY, kPlusInf); }, Fails(kDamaged, ".shp")},
 
     // The index.
     {"shx missing", [](const Files& f) { std::filesystem::remove(f.shx); },
@@ -181,14 +202,26 @@ const DamageCase kCases[] = {
      [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(1)); }, Completes(2)},
     {"dbf no rows", [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(0)); },
      Completes(2)},
+    // shapelib would read the rows it cannot find as empty ones, silently.
     {"dbf row count past its end",
-     [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(1000000)); }, Completes(2)},
+     [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(1000000)); },
+     Fails(kDamagedTable, ".dbf")},
+    {"dbf one row more than it holds",
+     [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(3)); },
+     Fails(kDamagedTable, ".dbf")},
     {"dbf negative row count",
      [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(0xFFFFFFFF)); },
+     Fails(kDamagedTable, ".dbf")},
+    {"dbf rows cut short", [](const Files& f) { TruncateFile(f.dbf, 120); },
+     Fails(kDamagedTable, ".dbf")},
+    {"dbf without its end marker", [](const Files& f) { TruncateFile(f.dbf, kDbfSize - 1); },
      Completes(2)},
-    {"dbf rows cut short", [](const Files& f) { TruncateFile(f.dbf, 120); }, Completes(2)},
     {"dbf row length longer than the rows",
-     [](const Files& f) { PatchFile(f.dbf, kDbfRowLength, LittleEndian16(200)); }, Completes(2)},
+     [](const Files& f) { PatchFile(f.dbf, kDbfRowLength, LittleEndian16(200)); },
+     Fails(kDamagedTable, ".dbf")},
+    {"dbf row length one byte too long",
+     [](const Files& f) { PatchFile(f.dbf, kDbfRowLength, LittleEndian16(20)); },
+     Fails(kDamagedTable, ".dbf")},
     {"dbf row length shorter than its fields",
      [](const Files& f) { PatchFile(f.dbf, kDbfRowLength, LittleEndian16(3)); },
      Fails(kCannotOpenDbf, ".dbf")},

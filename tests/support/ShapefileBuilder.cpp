@@ -29,6 +29,12 @@ int ShapefileBuilder::AddField(const std::string& name, DBFFieldType type, int w
   return index;
 }
 
+int ShapefileBuilder::AddNativeField(const std::string& name, char type, int width, int decimals) {
+  int index = DBFAddNativeFieldType(dbf_, name.c_str(), type, width, decimals);
+  if (index < 0) throw std::runtime_error("cannot add field " + name);
+  return index;
+}
+
 int ShapefileBuilder::AddRow(int record) {
   // Give the row a value so that the table holds as many rows as records; a
   // table without fields holds no rows.

@@ -24,6 +24,8 @@ class ShapefileBuilder {
 
   // Fields come before the first record. Returns the field's index.
   int AddField(const std::string& name, DBFFieldType type, int width, int decimals = 0);
+  // A field of the dBase type letter `type` ('D', 'L', 'M', ...) as it is.
+  int AddNativeField(const std::string& name, char type, int width, int decimals = 0);
 
   // A record with these part starts (empty: no parts) and vertices; returns
   // its index. Its attribute row is written empty unless set below.
