@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/ConvertCommand.h"
+#include "tests/support/ProcessGuards.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -83,6 +86,50 @@ TEST_F(DravikConvert, FailureMessageNamesTheFile) {
   Result r = Run(Quoted("roads") + " " + Quoted("no/such/out.dxf"));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "dravik-convert: 不正なファイル名です: " + (dir_ / "no/such/out.dxf") + "\n");
+}
+
+TEST_F(DravikConvert, ReaderThatGoesAwayStopsOnlyTheLog) {
+  // Enough records that the run outlasts a reader that takes one line.
+  {
+    ShapefileBuilder shp(dir_ / "many", SHPT_ARC);
+    shp.AddField("NAME", FTString, 8);
+    for (int i = 0; i < 20000; ++i) shp.AddShape({0}, {{0, 0}, {1, 1}, {2, 0}});
+  }
+  auto expectCompleteDrawing = [this](const std::string& when) {
+    const std::vector<std::string> lines = CrLfLines(ReadFile(dir_ / "many.dxf"));
+    ASSERT_GE(lines.size(), 2u) << when;
+    EXPECT_EQ(lines.back(), "EOF") << when;
+    std::filesystem::remove(dir_ / "many.dxf");
+  };
+  const ScopedSignalHandler pipeSignal(SIGPIPE, SIG_DFL);  // as a shell starts it
+
+  // A reader gone before the first line: every line of the log meets a
+  // closed pipe.
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);
+  const std::string cache = dir_ / "cache";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeEnds[1], STDOUT_FILENO);
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    ::execl(DRAVIK_CONVERT, DRAVIK_CONVERT, (dir_ / "many.shp").c_str(),
+            (dir_ / "many.dxf").c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipeEnds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectCompleteDrawing("closed pipe");
+
+  // As a user types it.
+  const std::string command = "bash -c \"set -o pipefail; XDG_CACHE_HOME='" + cache + "' '" +
+                              DRAVIK_CONVERT + "' " + Quoted("many.shp") + " " +
+                              Quoted("many.dxf") + " | head -1 >/dev/null\"";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  expectCompleteDrawing("head -1");
 }
 
 TEST_F(DravikConvert, MaxElementsThatIsNoNumberIsAUsageError) {
