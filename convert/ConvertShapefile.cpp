@@ -177,9 +177,9 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
                      vertexZ != nullptr ? vertexZ[i] : elevation);
     const bool last = i == vertexCount - 1;
     if (partCount == 0) {
-      if (last) dxf_.WriteSeqEnd(shapeType_);
+      if (last) dxf_.WriteSeqEnd(shapeType_, layerName);
     } else if ((part + 1 < partCount && partStart[part + 1] == i + 1) || last) {
-      dxf_.WriteSeqEnd(shapeType_);
+      dxf_.WriteSeqEnd(shapeType_, layerName);
       ++part;
     }
   }

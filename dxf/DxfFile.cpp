@@ -34,14 +34,10 @@ void DxfFile::NumberPair(std::string_view groupCode, double value) {
   Pair(groupCode, std::string_view(text, DxfNumberText(value, text)));
 }
 
-// The layer name without blanks and control characters at its ends; a line
-// break left inside would split the group/value structure, so it becomes "_".
 std::string_view DxfFile::LayerText(std::string_view layerName) {
   if (layerName == layerName_) return layerText_;
+  text_.Clean(layerName, layerText_);
   layerName_.assign(layerName);
-  layerText_.assign(Trim(layerName));
-  std::replace_if(
-      layerText_.begin(), layerText_.end(), [](char c) { return c == '\r' || c == '\n'; }, '_');
   return layerText_;
 }
 
@@ -53,9 +49,21 @@ void DxfFile::OpenDxfFile(const std::string& path) {
   out_.Create(path);
 }
 
+void DxfFile::UseTextEncoding(const TextEncoding& encoding) {
+  text_ = DxfLayerText(encoding);
+  layerName_.clear();
+  layerText_.clear();
+}
+
 void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY) {
   Pair("  0", "SECTION");
   Pair("  2", "HEADER");
+  // Readers take the code page only from a header that names the version
+  // first (LibreCAD, ezdxf's recover).
+  Pair("  9", "$ACADVER");
+  Pair("  1", "AC1009");
+  Pair("  9", "$DWGCODEPAGE");
+  Pair("  3", text_.CodePageName());
   Pair("  9", "$EXTMAX");
   NumberPair(" 10", maxX);
   NumberPair(" 20", maxY);
@@ -144,10 +152,10 @@ void DxfFile::WriteVertexLines(std::string_view layer, std::int32_t shapeType, d
   }
 }
 
-void DxfFile::WriteSeqEnd(std::int32_t shapeType) {
+void DxfFile::WriteSeqEnd(std::int32_t shapeType, std::string_view layerName) {
   if (!IsPolylineType(shapeType)) return;
   Pair("  0", "SEQEND");
-  Pair("  8", "0");
+  LayerPair(layerName);
 }
 
 void DxfFile::WriteDxfTrailer() {

@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "dxf/DxfLayerText.h"
 #include "dxf/DxfNumber.h"
+#include "rtl/TextEncoding.h"
 #include "rtl/TextFileWriter.h"
 
 namespace dravik {
@@ -24,8 +26,13 @@ class DxfFile {
   // otherwise gets "0.0", writes it too. Off unless asked for.
   void WriteVertexZOfEveryZType(bool on) { vertexZ_ = on; }
 
-  // The 60 header lines. Takes the minimum corner first; the file holds the
-  // maximum corner first.
+  // The encoding of the layer names handed over from now on; code page 932
+  // until this is called. It chooses the drawing's code page: call it before
+  // WriteDxfHeader, which declares that code page.
+  void UseTextEncoding(const TextEncoding& encoding);
+
+  // The 68 header lines: the DXF version and the code page, then the extents.
+  // Takes the minimum corner first; the file holds the maximum corner first.
   void WriteDxfHeader(double minX, double minY, double maxX, double maxY);
 
   // The head of a POLYLINE for line and polygon types. For point types each
@@ -36,8 +43,10 @@ class DxfFile {
   void WriteVertex(std::string_view layerName, std::int32_t shapeType, double x, double y,
                    double z);
 
-  // The SEQEND after a polyline's vertices; nothing for point types.
-  void WriteSeqEnd(std::int32_t shapeType);
+  // The SEQEND after a polyline's vertices, on the polyline's layer (readers
+  // such as LibreCAD give the polyline the layer of its SEQEND); nothing for
+  // point types.
+  void WriteSeqEnd(std::int32_t shapeType, std::string_view layerName);
 
   // Ends the ENTITIES section and the file.
   void WriteDxfTrailer();
@@ -62,6 +71,7 @@ class DxfFile {
 
   TextFileWriter out_;
   bool vertexZ_ = false;
+  DxfLayerText text_;
   // The last layer name handed over and the text it gives: a run hands the
   // same name for every vertex of a record.
   std::string layerName_;

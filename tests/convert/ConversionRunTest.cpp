@@ -124,8 +124,8 @@ TEST_F(ConversionRun, PartsSplitPolylinesAndEveryVertexOfARecordSharesLayerAndZ)
             "POLYLINE VERTEX VERTEX VERTEX SEQEND POLYLINE VERTEX VERTEX SEQEND "
             "POLYLINE VERTEX VERTEX SEQEND");
   EXPECT_EQ(ValuesAfter(entities, "  8"),
-            (Lines{"lvl_1", "lvl_1", "lvl_1", "lvl_1", "0", "lvl_1", "lvl_1", "lvl_1", "0", "lvl_2",
-                   "lvl_2", "lvl_2", "0"}));
+            (Lines{"lvl_1", "lvl_1", "lvl_1", "lvl_1", "lvl_1", "lvl_1", "lvl_1", "lvl_1", "lvl_1",
+                   "lvl_2", "lvl_2", "lvl_2", "lvl_2"}));
   EXPECT_EQ(ValuesAfter(entities, " 30"),
             (Lines{"        -3.25000", "        -3.25000", "        -3.25000", "        -3.25000",
                    "        -3.25000", "         4.00000", "         4.00000"}));

@@ -22,8 +22,9 @@ using test::TempDir;
 
 const Lines& kTrailer = test::kExpectedTrailer;
 
-Lines Header(const char* maxX, const char* maxY, const char* minX, const char* minY) {
-  return test::ExpectedHeader(maxX, maxY, minX, minY);
+Lines Header(const char* maxX, const char* maxY, const char* minX, const char* minY,
+             const char* codePage = "ANSI_932") {
+  return test::ExpectedHeader(maxX, maxY, minX, minY, codePage);
 }
 
 class DxfFileTest : public ::testing::Test {
@@ -56,7 +57,7 @@ TEST_F(DxfFileTest, PolygonWorkedExample) {
   for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 10.0}, {10.0, 10.0}, {0.0, 0.0}}) {
     dxf_.WriteVertex(layer, 5, x, y, 99.0);
   }
-  dxf_.WriteSeqEnd(5);
+  dxf_.WriteSeqEnd(5, layer);
   dxf_.WriteDxfTrailer();
   dxf_.CloseDxfFile();
 
@@ -72,9 +73,9 @@ TEST_F(DxfFileTest, PolygonWorkedExample) {
               vertex(zero, ten),
               vertex(ten, ten),
               vertex(zero, zero),
-              {"  0", "SEQEND", "  8", "0"},
+              {"  0", "SEQEND", "  8", "lvl_1"},
               kTrailer});
-  EXPECT_EQ(expected.size(), 118u);
+  EXPECT_EQ(expected.size(), 126u);
   EXPECT_EQ(Written(), expected);
 }
 
@@ -87,7 +88,7 @@ TEST_F(DxfFileTest, PointWorkedExample) {
     dxf_.WriteDxfHeader(1000.5, -2000.25, 1000.5, -2000.25);
     dxf_.WriteEntityStart(type, layer);
     dxf_.WriteVertex(layer, type, 1000.5, -2000.25, 12.5);
-    dxf_.WriteSeqEnd(type);
+    dxf_.WriteSeqEnd(type, layer);
     dxf_.WriteDxfTrailer();
     dxf_.CloseDxfFile();
     const char* x = "      1000.50000";
@@ -96,7 +97,7 @@ TEST_F(DxfFileTest, PointWorkedExample) {
                              {"  0", "POINT", "  8", "lvl_1", " 10", x, " 20", y, " 30",
                               type == 11 ? "        12.50000" : "0.0"},
                              kTrailer});
-    EXPECT_EQ(expected.size(), 74u);
+    EXPECT_EQ(expected.size(), 82u);
     EXPECT_EQ(Written(), expected) << "type " << type;
   }
 }
@@ -108,7 +109,7 @@ TEST_F(DxfFileTest, ZIsWrittenForElevationTypesOnly) {
     dxf_.WriteDxfHeader(0, 0, 0, 0);
     dxf_.WriteEntityStart(type, "L");
     dxf_.WriteVertex("L", type, 1, 2, 12.5);
-    dxf_.WriteSeqEnd(type);
+    dxf_.WriteSeqEnd(type, "L");
     dxf_.WriteDxfTrailer();
     dxf_.CloseDxfFile();
     Lines entity = test::EntityLinesOf(Written());
@@ -128,7 +129,7 @@ TEST_F(DxfFileTest, SeveralVerticesOfAPointTypeGiveOnePointEach) {
   dxf_.WriteEntityStart(18, "M ");
   dxf_.WriteVertex("M ", 18, 1, 2, 7);
   dxf_.WriteVertex("M ", 18, 3, 4, 7);
-  dxf_.WriteSeqEnd(18);
+  dxf_.WriteSeqEnd(18, "M ");
   dxf_.WriteDxfTrailer();
   dxf_.CloseDxfFile();
   const Lines expected = {"  0", "POINT",
@@ -156,14 +157,33 @@ TEST_F(DxfFileTest, LayerNamesAreTrimmedAndKeepTheirLinesWhole) {
     dxf_.OpenDxfFile(Path());
     dxf_.WriteEntityStart(3, given);
     dxf_.WriteVertex(given, 3, 0, 0, 0);
-    dxf_.WriteSeqEnd(3);
+    dxf_.WriteSeqEnd(3, given);
     dxf_.CloseDxfFile();
     Lines lines = Written();
     ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[3], written);
     EXPECT_EQ(lines[11], written);
-    EXPECT_EQ(lines[21], "0");  // SEQEND stays on layer 0
+    EXPECT_EQ(lines[21], written);  // the SEQEND is on the polyline's layer
   }
+}
+
+// The table's encoding chooses the declared code page and the layer names'
+// bytes, the SEQEND's included.
+TEST_F(DxfFileTest, TextEncodingChoosesTheCodePageAndTheLayerBytes) {
+  dxf_.UseTextEncoding(*RecogniseTextEncoding("ISO 8859-1"));
+  dxf_.OpenDxfFile(Path());
+  dxf_.WriteDxfHeader(0, 0, 0, 0);
+  dxf_.WriteEntityStart(3, "lvl_caf\xE9/\x85");
+  dxf_.WriteVertex("lvl_caf\xE9/\x85", 3, 0, 0, 0);
+  dxf_.WriteSeqEnd(3, "lvl_caf\xE9/\x85");
+  dxf_.WriteDxfTrailer();
+  dxf_.CloseDxfFile();
+  const Lines lines = Written();
+  const char* zero = "         0.00000";
+  ASSERT_GE(lines.size(), test::kHeaderLineCount);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + test::kHeaderLineCount),
+            Header(zero, zero, zero, zero, "ANSI_1252"));
+  EXPECT_EQ(test::ValuesAfter(test::EntityLinesOf(lines), "  8"), Lines(3, "lvl_caf\xE9_\\U+0085"));
 }
 
 TEST_F(DxfFileTest, NumbersUseAFullStopWhateverTheLocale) {
@@ -175,8 +195,8 @@ TEST_F(DxfFileTest, NumbersUseAFullStopWhateverTheLocale) {
     dxf_.CloseDxfFile();
   }
   const Lines lines = Written();
-  EXPECT_EQ(test::LineAt(lines, 13), "         0.50000");
-  EXPECT_EQ(test::LineAt(lines, 15), "        -1.25000");
+  EXPECT_EQ(test::LineAt(lines, 21), "         0.50000");
+  EXPECT_EQ(test::LineAt(lines, 23), "        -1.25000");
 }
 
 }  // namespace

@@ -13,22 +13,25 @@ namespace dravik::test {
 
 using Lines = std::vector<std::string>;
 
-inline constexpr std::size_t kHeaderLineCount = 60;
+inline constexpr std::size_t kHeaderLineCount = 68;
 inline constexpr std::size_t kTrailerLineCount = 4;
 // A drawing without entities.
 inline constexpr std::size_t kEmptyDrawingLineCount = kHeaderLineCount + kTrailerLineCount;
 
-// The header lines with the given number texts of the extents.
+// The header lines with the given number texts of the extents, declaring
+// `codePage`.
 inline Lines ExpectedHeader(const std::string& maxX, const std::string& maxY,
-                            const std::string& minX, const std::string& minY) {
-  return {"  0", "SECTION", "  2", "HEADER",     "  9", "$EXTMAX", " 10", maxX,
-          " 20", maxY,      "  9", "$EXTMIN",    " 10", minX,      " 20", minY,
-          "  9", "$LUPREC", " 70", "    14",     "  0", "ENDSEC",  "  0", "SECTION",
-          "  2", "TABLES",  "  0", "TABLE",      "  2", "LTYPE",   " 70", "2",
-          "  0", "LTYPE",   "  2", "CONTINUOUS", " 70", "64",      "  3", "Solid line",
-          " 72", "65",      " 73", "0",          " 40", "0.0",     "  0", "ENDTAB",
-          "  0", "ENDSEC",  "  0", "SECTION",    "  2", "BLOCKS",  "  0", "ENDSEC",
-          "  0", "SECTION", "  2", "ENTITIES"};
+                            const std::string& minX, const std::string& minY,
+                            const std::string& codePage = "ANSI_932") {
+  return {"  0", "SECTION",      "  2", "HEADER",     "  9", "$ACADVER", "  1", "AC1009",
+          "  9", "$DWGCODEPAGE", "  3", codePage,     "  9", "$EXTMAX",  " 10", maxX,
+          " 20", maxY,           "  9", "$EXTMIN",    " 10", minX,       " 20", minY,
+          "  9", "$LUPREC",      " 70", "    14",     "  0", "ENDSEC",   "  0", "SECTION",
+          "  2", "TABLES",       "  0", "TABLE",      "  2", "LTYPE",    " 70", "2",
+          "  0", "LTYPE",        "  2", "CONTINUOUS", " 70", "64",       "  3", "Solid line",
+          " 72", "65",           " 73", "0",          " 40", "0.0",      "  0", "ENDTAB",
+          "  0", "ENDSEC",       "  0", "SECTION",    "  2", "BLOCKS",   "  0", "ENDSEC",
+          "  0", "SECTION",      "  2", "ENTITIES"};
 }
 
 inline const Lines kExpectedTrailer = {"0", "ENDSEC", "0", "EOF"};

@@ -1,0 +1,40 @@
+// Layer names as a drawing holds them: in the drawing's code page, without
+// blanks and control characters at either end, and with "_" for each line
+// break inside and for each character CAD programs refuse in a layer name
+// (< > / \ " : ; ? * | = and the backquote). A character the drawing's code
+// page lacks is written as DXF's escape \U+XXXX.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "rtl/CodePoints.h"
+#include "rtl/TextEncoding.h"
+
+namespace dravik {
+
+class DxfLayerText {
+ public:
+  // Names handed over in `encoding`, the attribute table's.
+  explicit DxfLayerText(const TextEncoding& encoding = CodePage932Encoding());
+
+  // The drawing's $DWGCODEPAGE, such as "ANSI_932".
+  const std::string& CodePageName() const { return codePageName_; }
+
+  // Replaces `out` with the drawing's text of `layerName`.
+  void Clean(std::string_view layerName, std::string& out);
+
+ private:
+  void CleanCopied(std::string_view layerName, std::string& out) const;
+  void CleanConverted(std::string_view layerName, std::string& out);
+
+  int codePage_;
+  std::string codePageName_;
+  // Both null when the names are in the drawing's code page already.
+  std::unique_ptr<CodePointDecoder> decoder_;
+  std::unique_ptr<CodePageEncoder> encoder_;
+  std::u32string codePoints_;
+};
+
+}  // namespace dravik
