@@ -9,8 +9,9 @@ inline constexpr char kApplicationTitle[] = "ShapeデーターからDXFファイ
 // The font family that the window asks for.
 inline constexpr char kWindowFontFamily[] = "ＭＳ Ｐゴシック";
 
-// Gives the running QApplication its title and maps the window's font onto a
-// metric-compatible Japanese font that every machine has.
+// Gives the running QApplication its title, its desktop entry name and its
+// icon, and maps the window's font onto a metric-compatible Japanese font
+// that every machine has.
 void InitializeApplication();
 
 }  // namespace dravik

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QScrollBar>
+#include <initializer_list>
 
 #include "app/Application.h"
 #include "app/BusyScope.h"
@@ -48,7 +49,10 @@ TDravikF::TDravikF()
       Edit3(this),
       Label4(this),
       Edit4(this),
-      Memo1(this) {
+      Memo1(this),
+      dropTarget_([this](const QString& path) {
+        RunHandler(this, [this, &path] { ChooseShapefile(path); });
+      }) {
   setWindowTitle(QStringLiteral("ShapeデータからDXFファイルを作成する"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -97,6 +101,10 @@ TDravikF::TDravikF()
   ConnectClick(Button1, *this, &TDravikF::Button1Click);
   ConnectClick(Button2, *this, &TDravikF::Button2Click);
   ConnectClick(Button3, *this, &TDravikF::Button3Click);
+  for (QWidget* target :
+       std::initializer_list<QWidget*>{this, &Edit1, &Edit2, &Edit3, &Edit4, Memo1.viewport()}) {
+    dropTarget_.Watch(*target);
+  }
   RunHandler(this, [this] { FormCreate(); });
 }
 
@@ -107,9 +115,7 @@ void TDravikF::Button4Click() {
 void TDravikF::Button1Click() {
   OpenDialog1.SetFilter(QStringLiteral("Shape files (*.shp)|*.SHP|Alls files (*.*)|*.*"));
   if (!OpenDialog1.Execute()) return;
-  Edit1.setText(OpenDialog1.FileName());
-  Edit2.setText(
-      QString::fromStdString(ChangeFileExt(OpenDialog1.FileName().toStdString(), ".dxf")));
+  ChooseShapefile(OpenDialog1.FileName());
 }
 
 void TDravikF::Button2Click() {
@@ -127,6 +133,14 @@ void TDravikF::Button3Click() {
   options.layerFieldText = Edit4.text().toStdString();
   ConvertShapefile(options, Memo1);
   Memo1.AppendLine(QStringLiteral("終了"));
+}
+
+void TDravikF::ChooseShapefile(const QString& path) {
+  const QString proposed = QString::fromStdString(ChangeFileExt(path.toStdString(), ".dxf"));
+  Edit1.setText(path);
+  Edit2.setText(proposed);
+  OpenDialog1.SetFileName(path);
+  SaveDialog1.SetFileName(proposed);
 }
 
 void TDravikF::FormCreate() {

@@ -9,6 +9,7 @@
 
 #include "app/FileDialog.h"
 #include "app/LogMemo.h"
+#include "app/ShapefileDrop.h"
 
 namespace dravik {
 
@@ -40,6 +41,15 @@ class TDravikF : public QWidget {
   void Button2Click();
   void Button3Click();
   void FormCreate();
+
+  // What choosing a shapefile with Button1 does, also for a path given on
+  // the command line or dropped onto the window: `path` goes into Edit1 and
+  // the DXF path proposed from it into Edit2, and the two dialogs open at
+  // them the next time.
+  void ChooseShapefile(const QString& path);
+
+ private:
+  ShapefileDropTarget dropTarget_;
 };
 
 }  // namespace dravik

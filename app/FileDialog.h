@@ -1,6 +1,7 @@
 // A file dialog that the window owns and shows again and again. It keeps the
-// file and the file type entry of its last use in which a file was chosen and
-// opens with them the next time; a cancelled use keeps them as they were.
+// file and the file type entry of its last use in which a file was chosen (or
+// the file it was given) and opens with them the next time; a cancelled use
+// keeps them as they were.
 //
 // Its filter is a list of entries "description|patterns|description|patterns",
 // patterns separated by ";". The list of file types shows the descriptions as
@@ -27,6 +28,10 @@ class FileDialog : public QFileDialog {
 
   // The full path of the last file chosen.
   const QString& FileName() const { return fileName_; }
+
+  // Opens the next time at `path` (its folder, with its name in the box), as
+  // if the user had chosen it.
+  void SetFileName(const QString& path) { fileName_ = path; }
 
  private:
   QStringList descriptions_;

@@ -1,15 +1,29 @@
-// Start-up: the application object, the one main window, the event loop.
+// Start-up: the command line, the application object, the one main window,
+// the event loop.
 #include <QApplication>
+#include <QLocale>
+#include <iostream>
 
 #include "app/Application.h"
 #include "app/DravikU.h"
+#include "app/QtTranslations.h"
+#include "app/StartArguments.h"
+#include "cli/CommandLineText.h"
 
 int main(int argc, char* argv[]) {
-  // Qt sees the program's name only: the program reads no command line.
+  // --help and --version answer without a display.
+  const dravik::StartArguments arguments =
+      dravik::ReadStartArguments(argc, argv, dravik::CommandLineText(dravik::UserMessageLanguage()),
+                                 std::string("dravik ") + DRAVIK_VERSION, std::cout, std::cerr);
+  if (arguments.exitCode) return *arguments.exitCode;
+
+  // Qt sees the program's name only: the command line is the program's.
   int qtArgc = argc > 0 ? 1 : 0;
   QApplication application(qtArgc, argv);
   dravik::InitializeApplication();
+  const dravik::QtTranslations translations{QLocale()};
   dravik::TDravikF DravikF;
+  if (!arguments.shapefile.isEmpty()) DravikF.ChooseShapefile(arguments.shapefile);
   DravikF.show();
   return QApplication::exec();
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "cli/CommandLineText.h"
 #include "cli/StdoutLog.h"
 #include "convert/ConvertShapefile.h"
 
@@ -24,36 +25,49 @@ std::string UserDecimalSeparator() {
 
 // The run would take text that is no number for a limit of -1 and convert
 // nothing; on the command line that is a mistake worth a usage error.
-std::string CheckMaxElements(const std::string& text) {
-  return ParseMaxElementCount(text) ? std::string() : "not a number: \"" + text + "\"";
+std::string CheckMaxElements(const CommandLineText& text, const std::string& value) {
+  return ParseMaxElementCount(value)
+             ? std::string()
+             : text("数値ではありません: \"", "not a number: \"") + value + "\"";
 }
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         const ConvertFunction& convert) {
-  CLI::App app{"Converts an ESRI shapefile (.shp, .shx, .dbf) into an ASCII DXF drawing.",
+  const CommandLineText text(UserMessageLanguage());
+  CLI::App app{text("ESRI シェープファイル (.shp, .shx, .dbf) を ASCII DXF 図面に変換します。",
+                    "Converts an ESRI shapefile (.shp, .shx, .dbf) into an ASCII DXF drawing."),
                "dravik-convert"};
+  text.Localize(app, std::string("dravik-convert ") + DRAVIK_VERSION);
   ConversionOptions options;
   app.add_option("--max-elements", options.maxElementCountText,
-                 "Convert at most this many records (decimal, or hexadecimal after $ or 0x)")
-      ->check(CheckMaxElements, "NUMBER");
+                 text("変換するレコード数の上限 (10 進数、または $ か 0x に続く 16 進数)",
+                      "Convert at most this many records (decimal, or hexadecimal after $ or 0x)"))
+      ->check([&text](const std::string& value) { return CheckMaxElements(text, value); },
+              "NUMBER");
   app.add_option("--layer-field", options.layerFieldText,
-                 "Attribute field whose values name the layers (exact name, case matters)");
-  app.add_option("--elevation-field", options.elevationField,
-                 "Attribute field whose values give each record's Z (exact name, case matters)")
+                 text("値を画層名にする属性フィールドの名前 (大文字小文字も空白もそのまま比べる)",
+                      "Attribute field whose values name the layers (exact name, case matters)"));
+  app.add_option(
+         "--elevation-field", options.elevationField,
+         text("値を各レコードの Z にする属性フィールドの名前 (大文字小文字も空白もそのまま比べる)",
+              "Attribute field whose values give each record's Z (exact name, case matters)"))
       ->capture_default_str();
   app.add_flag("--z-from-geometry", options.zFromGeometry,
-               "Write each vertex's own Z for the Z types and multipatches, the record's "
-               "elevation for the others");
-  app.add_option("SHAPEFILE", options.shapefilePath, "The shapefile, with or without its extension")
+               text("Z 付きの型とマルチパッチでは頂点ごとの Z を、ほかの型ではレコードの標高を書く",
+                    "Write each vertex's own Z for the Z types and multipatches, the record's "
+                    "elevation for the others"));
+  app.add_option("SHAPEFILE", options.shapefilePath,
+                 text("シェープファイル (拡張子はあってもなくてもよい)",
+                      "The shapefile, with or without its extension"))
       ->required();
-  app.add_option("DXF", options.dxfPath, "The DXF file to write; its extension becomes .dxf")
+  app.add_option("DXF", options.dxfPath,
+                 text("書き出す DXF ファイル (拡張子は .dxf になる)",
+                      "The DXF file to write; its extension becomes .dxf"))
       ->required();
-  app.set_version_flag("--version", std::string("dravik-convert ") + DRAVIK_VERSION);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    int code = app.exit(e, out, err);
-    return code == 0 ? 0 : 2;
+    return text.Exit(app, e, out, err);
   }
 
   StdoutLog log(out, UserDecimalSeparator());

@@ -63,6 +63,7 @@ lintian --fail-on error "$deb" 2>/dev/null ||
 # The unpacked programs, on the system's libraries.
 [ "$("$root/usr/bin/dravik-convert" --version)" = "dravik-convert $version" ] ||
   fail "dravik-convert --version"
+[ "$("$root/usr/bin/dravik" --version)" = "dravik $version" ] || fail "dravik --version"
 XDG_CACHE_HOME=$work/cache "$root/usr/bin/dravik-convert" --layer-field 書籍名 \
   samples/shift_jis.shp "$work/novels.dxf" >/dev/null
 grep -q '^EOF' "$work/novels.dxf" || fail "the sample's drawing is incomplete"

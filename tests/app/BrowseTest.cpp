@@ -93,6 +93,29 @@ TEST_F(BrowseTest, SaveDialogTakesTheNameAsTypedAndAsksNothing) {
   EXPECT_EQ(DravikF.Edit1.text(), QString());
 }
 
+TEST_F(BrowseTest, SaveDialogOpensAtTheProposedDxfPath) {
+  ::mkdir((dir_ / "maps").c_str(), 0700);
+  ::mkdir((dir_ / "out").c_str(), 0700);
+  {
+    const ModalDriver driver = Choosing(Q(dir_ / "out/chosen-earlier.dxf"));
+    DravikF.Button2.click();
+  }
+  {
+    const ModalDriver driver = Choosing(Q(dir_ / "maps/roads.shp"));
+    DravikF.Button1.click();
+  }
+  QString folder, name;
+  const ModalDriver driver = OnFileDialogs([&](QFileDialog& dialog) {
+    folder = dialog.directory().absolutePath();
+    name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    PressAccept(dialog);
+  });
+  DravikF.Button2.click();
+  EXPECT_EQ(folder, Q(dir_ / "maps"));
+  EXPECT_EQ(name, QStringLiteral("roads.dxf"));
+  EXPECT_EQ(DravikF.Edit2.text(), Q(dir_ / "maps/roads.dxf"));
+}
+
 TEST_F(BrowseTest, CancelChangesNothing) {
   DravikF.Edit1.setText(QStringLiteral("kept1"));
   DravikF.Edit2.setText(QStringLiteral("kept2"));

@@ -1,0 +1,105 @@
+#include "app/ShapefileDrop.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+namespace dravik {
+namespace {
+
+// Whether text starts like a URL: a scheme and "://" ("file:///", "https://").
+bool StartsWithScheme(const QString& text) {
+  const qsizetype colon = text.indexOf(QLatin1String("://"));
+  if (colon < 1 || !text[0].isLetter() || text[0].unicode() > 0x7F) return false;
+  for (qsizetype i = 1; i < colon; ++i) {
+    const QChar c = text[i];
+    const bool allowed = (c.unicode() <= 0x7F && c.isLetterOrNumber()) || c == QLatin1Char('+') ||
+                         c == QLatin1Char('-') || c == QLatin1Char('.');
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+// Text that is one absolute path or one URL, as some programs drag file names.
+bool TextNamesAFile(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty() || trimmed.contains(QLatin1Char('\n'))) return false;
+  return trimmed.startsWith(QLatin1Char('/')) || StartsWithScheme(trimmed);
+}
+
+QList<QUrl> NamedUrls(const QMimeData& data) {
+  if (data.hasUrls()) return data.urls();
+  if (data.hasText() && TextNamesAFile(data.text())) {
+    const QString text = data.text().trimmed();
+    return {text.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(text) : QUrl(text)};
+  }
+  return {};
+}
+
+bool IsShapefilePart(const QFileInfo& file) {
+  const QString suffix = file.suffix().toLower();
+  return file.isFile() && (suffix == QLatin1String("shp") || suffix == QLatin1String("shx") ||
+                           suffix == QLatin1String("dbf"));
+}
+
+// The path without its last extension: what names the shapefile.
+QString WithoutExtension(const QFileInfo& file) {
+  return file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
+}
+
+}  // namespace
+
+bool NamesFiles(const QMimeData& data) {
+  return data.hasUrls() || (data.hasText() && TextNamesAFile(data.text()));
+}
+
+QString DroppedShapefile(const QMimeData& data) {
+  const QList<QUrl> urls = NamedUrls(data);
+  if (urls.isEmpty()) return {};
+  QString chosen;
+  QString shapefile;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) return {};
+    const QFileInfo file(url.toLocalFile());
+    if (!IsShapefilePart(file)) return {};
+    if (shapefile.isEmpty()) shapefile = WithoutExtension(file);
+    if (WithoutExtension(file) != shapefile) return {};
+    if (chosen.isEmpty() || file.suffix().toLower() == QLatin1String("shp")) {
+      chosen = QDir::cleanPath(file.absoluteFilePath());
+    }
+  }
+  return chosen;
+}
+
+ShapefileDropTarget::ShapefileDropTarget(std::function<void(const QString&)> open)
+    : open_(std::move(open)) {}
+
+void ShapefileDropTarget::Watch(QWidget& widget) {
+  widget.setAcceptDrops(true);
+  widget.installEventFilter(this);
+}
+
+bool ShapefileDropTarget::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+    return QObject::eventFilter(watched, event);
+  }
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QMimeData* data = drop->mimeData();
+  // Plain text is left to the widget: a box inserts it, the window's
+  // background refuses it.
+  if (data == nullptr || !NamesFiles(*data)) return false;
+  const QString path = DroppedShapefile(*data);
+  if (path.isEmpty()) {
+    drop->ignore();
+    return true;
+  }
+  drop->acceptProposedAction();
+  if (type == QEvent::Drop) open_(path);
+  return true;
+}
+
+}  // namespace dravik
