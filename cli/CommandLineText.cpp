@@ -51,7 +51,8 @@ std::size_t DisplayWidth(const std::string& utf8) {
 }
 
 // CLI11's layout with the descriptions' column found by display width, so
-// that Japanese words on the left keep the descriptions in line.
+// that Japanese words on the left keep the descriptions in line, and always
+// apart from the option by two blanks.
 class AlignedFormatter : public CLI::Formatter {
  public:
   std::string make_option(const CLI::Option* option, bool isPositional) const override {
@@ -59,7 +60,8 @@ class AlignedFormatter : public CLI::Formatter {
     const std::size_t column = get_column_width();
     const std::size_t width = DisplayWidth(line);
     const std::string indent(column, ' ');
-    line += width < column ? std::string(column - width, ' ') : "\n" + indent;
+    // At least two blanks before the description, or it starts a line of its own.
+    line += width + 2 <= column ? std::string(column - width, ' ') : "\n" + indent;
     for (const char c : make_option_desc(option)) {
       line += c;
       if (c == '\n') line += indent;
@@ -95,6 +97,7 @@ std::string CommandLineText::operator()(const char* japanese, const char* englis
 
 void CommandLineText::Localize(CLI::App& app, const std::string& versionText) const {
   auto formatter = std::make_shared<AlignedFormatter>();
+  formatter->column_width(32);
   formatter->label("Usage", (*this)("使い方", "Usage"));
   formatter->label("OPTIONS", (*this)("オプション", "OPTIONS"));
   formatter->label("Positionals", (*this)("引数", "Arguments"));
