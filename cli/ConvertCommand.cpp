@@ -10,6 +10,9 @@
 #include "cli/CommandLineText.h"
 #include "cli/StdoutLog.h"
 #include "convert/ConvertShapefile.h"
+#include "convert/CrsError.h"
+#include "convert/PrjFile.h"
+#include "rtl/PathExt.h"
 
 namespace dravik {
 namespace {
@@ -29,6 +32,20 @@ std::string CheckMaxElements(const CommandLineText& text, const std::string& val
   return ParseMaxElementCount(value)
              ? std::string()
              : text("数値ではありません: \"", "not a number: \"") + value + "\"";
+}
+
+std::string CheckNotEmpty(const CommandLineText& text, const std::string& value) {
+  return value.empty() ? text("座標参照系が空です", "a coordinate reference system is needed")
+                       : std::string();
+}
+
+// Degrees make a poor drawing; say how to get metres.
+void WarnOfDegrees(const ConversionOptions& options, std::ostream& err) {
+  if (!options.toCrs.empty()) return;
+  if (!HasGeographicPrjFile(RemoveFileExt(options.shapefilePath))) return;
+  err << "dravik-convert: 警告: シェープファイルの座標系は緯度経度です。図面は度の単位になります"
+         "（メートルで描くには --to-crs で平面直角座標系などを指定してください。例: --to-crs "
+         "EPSG:6677）\n";
 }
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
@@ -56,6 +73,19 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                text("Z 付きの型とマルチパッチでは頂点ごとの Z を、ほかの型ではレコードの標高を書く",
                     "Write each vertex's own Z for the Z types and multipatches, the record's "
                     "elevation for the others"));
+  const auto notEmpty = [&text](const std::string& value) { return CheckNotEmpty(text, value); };
+  CLI::Option* toCrs =
+      app.add_option("--to-crs", options.toCrs,
+                     text("全頂点をこの座標参照系に投影変換する: EPSG:6677、WKT、PROJ 文字列、"
+                          "座標系の名前",
+                          "Reproject every vertex into this coordinate reference system: "
+                          "EPSG:6677, WKT, a PROJ string or a CRS name"))
+          ->check(notEmpty, "CRS");
+  app.add_option("--from-crs", options.fromCrs,
+                 text("シェープファイルの座標参照系 (.prj の代わりに使う)",
+                      "The coordinate reference system of the shapefile, instead of its .prj"))
+      ->check(notEmpty, "CRS")
+      ->needs(toCrs);
   app.add_option("SHAPEFILE", options.shapefilePath,
                  text("シェープファイル (拡張子はあってもなくてもよい)",
                       "The shapefile, with or without its extension"))
@@ -70,8 +100,15 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     return text.Exit(app, e, out, err);
   }
 
+  WarnOfDegrees(options, err);
   StdoutLog log(out, UserDecimalSeparator());
-  convert(options, log);
+  try {
+    convert(options, log);
+  } catch (const ENotACrs& e) {
+    out.flush();
+    err << "dravik-convert: " << e.what() << '\n';
+    return 2;
+  }
   return 0;
 }
 

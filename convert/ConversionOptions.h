@@ -24,6 +24,13 @@ struct ConversionOptions {
   // Z types (and multipatches) write each vertex's own Z instead of the
   // record's elevation.
   bool zFromGeometry = false;
+  // The coordinate reference system to reproject every vertex into (anything
+  // PROJ reads as one); empty to write the coordinates as they are, without
+  // PROJ.
+  std::string toCrs;
+  // The system the coordinates are in; empty for the one in the shapefile's
+  // .prj. Used only with toCrs.
+  std::string fromCrs;
   // The trace file; empty for test.txt in the user's cache folder.
   std::string traceFilePath;
 };

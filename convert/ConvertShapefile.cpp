@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "convert/AttributeFields.h"
 #include "convert/ConversionError.h"
+#include "convert/CoordinateTransform.h"
+#include "convert/PrjFile.h"
 #include "convert/ShapefileCheck.h"
 #include "convert/ShapefileHandles.h"
 #include "convert/TraceFile.h"
@@ -44,6 +47,8 @@ class ConversionRun {
  private:
   void LogSummary(std::int32_t recordCount, std::int32_t shapeType, const double* minBound,
                   const double* maxBound);
+  void PrepareReprojection(const std::string& baseName);
+  void WriteHeader(const double* minBound, const double* maxBound);
   void ConvertRecord(std::int32_t recordIndex);
 
   const ConversionOptions options_;
@@ -58,6 +63,7 @@ class ConversionRun {
   AttributeFields fields_;
   std::int32_t shapeType_ = 0;
   bool vertexZ_ = false;  // each vertex's own Z instead of the record's elevation
+  std::unique_ptr<CoordinateTransform> transform_;  // only when reprojecting
 };
 
 std::string BoundsText(const double* bounds, const std::string& separator) {
@@ -102,6 +108,7 @@ void ConversionRun::Run() {
   CheckShapefileBeforeOpening(baseName);
   shp_ = OpenShapeFile(baseName);
   dbf_ = OpenAttributeTable(baseName);
+  if (!options_.toCrs.empty()) PrepareReprojection(baseName);
   if (dxfFileName.empty()) {
     throw EInOutError(kIoPathNotFound, IoOperation::kCreate, options_.dxfPath);
   }
@@ -116,10 +123,13 @@ void ConversionRun::Run() {
   shapeType_ = shapeType;
   vertexZ_ = options_.zFromGeometry && IsVertexZType(shapeType);
   LogSummary(recordCount, shapeType, minBound, maxBound);
+  if (transform_) {
+    log_.AppendLine("座標系：" + transform_->SourceName() + " → " + transform_->TargetName());
+  }
 
   trace_.Create(options_.traceFilePath.empty() ? PrepareDefaultTraceFilePath()
                                                : options_.traceFilePath);
-  dxf_.WriteDxfHeader(minBound[0], minBound[1], maxBound[0], maxBound[1]);
+  WriteHeader(minBound, maxBound);
   const std::int32_t maxElements = MaxElementCount(options_.maxElementCountText);
   const int fieldCount = DBFGetFieldCount(dbf_.get());
   fields_.SelectAttributeFields(dbf_.get(), fieldCount, fieldNameBuffer_.data(),
@@ -132,6 +142,36 @@ void ConversionRun::Run() {
   dxf_.CloseDxfFile();
   shp_.reset();
   dbf_.reset();
+}
+
+// The source system is the user's or the .prj's; every failure comes before
+// any file is created.
+void ConversionRun::PrepareReprojection(const std::string& baseName) {
+  std::optional<CrsText> source;
+  if (!options_.fromCrs.empty()) {
+    source = CrsText{options_.fromCrs, ""};
+  } else {
+    source = ReadPrjFile(baseName);
+  }
+  const CrsText target{options_.toCrs, ""};
+  if (!source) {
+    CoordinateTransform::CheckTarget(target);  // the user's own mistake comes first
+    throw EConversionError("変換元の座標系が分かりません（.prj ファイルがありません）",
+                           baseName + ".prj");
+  }
+  transform_ = std::make_unique<CoordinateTransform>(*source, target);
+}
+
+// The extents recorded in the shapefile's header; reprojected, a box that
+// still encloses every reprojected vertex inside them.
+void ConversionRun::WriteHeader(const double* minBound, const double* maxBound) {
+  Box box{minBound[0], minBound[1], maxBound[0], maxBound[1]};
+  if (transform_) {
+    const std::optional<Box> transformed = transform_->TransformBox(box);
+    if (!transformed) throw EConversionError("図面範囲の座標を変換できません", shapePath_);
+    box = *transformed;
+  }
+  dxf_.WriteDxfHeader(box.minX, box.minY, box.maxX, box.maxY);
 }
 
 void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,
@@ -152,6 +192,10 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
   }
   const std::int32_t vertexCount = shape->nVertices;
   const std::int32_t partCount = shape->nParts;
+  if (transform_ && !transform_->Transform(shape->padfX, shape->padfY, vertexCount)) {
+    throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標を変換できません",
+                           shapePath_);
+  }
   const int* partStart = shape->panPartStart;
   const double* vertexZ = vertexZ_ ? shape->padfZ : nullptr;
   // A DXF number cannot be NaN or infinite: neither a coordinate nor a Z

@@ -16,6 +16,9 @@ namespace {
 // recommends for its bounds.
 constexpr int kDensifyPoints = 21;
 
+constexpr const char* kSourceRole = "変換元";
+constexpr const char* kTargetRole = "変換先";
+
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -76,8 +79,10 @@ struct CoordinateTransform::Session {
 CoordinateTransform::CoordinateTransform(const CrsText& source, const CrsText& target)
     : session_(std::make_unique<Session>()) {
   Session& s = *session_;
-  s.source = s.Crs(source, "変換元");
-  s.target = s.Crs(target, "変換先");
+  // The target first: a mistake in it is the user's alone, whatever the
+  // shapefile holds.
+  s.target = s.Crs(target, kTargetRole);
+  s.source = s.Crs(source, kSourceRole);
   sourceName_ = CrsName(s.source.get());
   targetName_ = CrsName(s.target.get());
 
@@ -95,6 +100,11 @@ CoordinateTransform::CoordinateTransform(const CrsText& source, const CrsText& t
 }
 
 CoordinateTransform::~CoordinateTransform() = default;
+
+void CoordinateTransform::CheckTarget(const CrsText& target) {
+  Session session;
+  session.Crs(target, kTargetRole);
+}
 
 bool CoordinateTransform::Transform(double* x, double* y, int count) {
   if (count <= 0) return true;

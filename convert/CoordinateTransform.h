@@ -37,6 +37,9 @@ class CoordinateTransform {
   CoordinateTransform(const CoordinateTransform&) = delete;
   CoordinateTransform& operator=(const CoordinateTransform&) = delete;
 
+  // Raises as the constructor does when `target` is no CRS.
+  static void CheckTarget(const CrsText& target);
+
   // The systems' names as PROJ gives them, for the log.
   const std::string& SourceName() const { return sourceName_; }
   const std::string& TargetName() const { return targetName_; }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cli/ConvertCommand.h"
+#include "tests/support/Cs2cs.h"
+#include "tests/support/GeoFixtures.h"
 #include "tests/support/ProcessGuards.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
@@ -197,18 +199,114 @@ TEST(ConvertCommand, AnyFailureIsAMessageAndExitOne) {
   EXPECT_EQ(seen.traceFilePath, "");
   EXPECT_EQ(seen.elevationField, "ELEV");
   EXPECT_FALSE(seen.zFromGeometry);
+  EXPECT_EQ(seen.toCrs, "");
+  EXPECT_EQ(seen.fromCrs, "");
 }
 
-TEST(ConvertCommand, HeightOptionsReachTheConversion) {
-  const char* argv[] = {"dravik-convert", "--elevation-field", "標高", "--z-from-geometry", "a.shp",
-                        "b.dxf"};
+TEST(ConvertCommand, HeightAndCrsOptionsReachTheConversion) {
+  const char* argv[] = {"dravik-convert", "--elevation-field",
+                        "標高",           "--z-from-geometry",
+                        "--to-crs",       "EPSG:6677",
+                        "--from-crs",     "EPSG:6668",
+                        "a.shp",          "b.dxf"};
   ConversionOptions seen;
   std::ostringstream out, err;
-  EXPECT_EQ(RunConvertCommand(6, argv, out, err,
+  EXPECT_EQ(RunConvertCommand(10, argv, out, err,
                               [&seen](const ConversionOptions& o, ConversionLog&) { seen = o; }),
             0);
   EXPECT_EQ(seen.elevationField, "標高");
   EXPECT_TRUE(seen.zFromGeometry);
+  EXPECT_EQ(seen.toCrs, "EPSG:6677");
+  EXPECT_EQ(seen.fromCrs, "EPSG:6668");
+}
+
+// Vertices as another program reads them from a drawing ("x y" lines).
+std::vector<Vertex> ParseVertices(const std::string& text) {
+  std::vector<Vertex> vertices;
+  std::istringstream lines(text);
+  double x = 0;
+  double y = 0;
+  while (lines >> x >> y) vertices.push_back({x, y});
+  return vertices;
+}
+
+TEST_F(DravikConvert, ReprojectedDrawingReadsInEzdxfAndGdalAsCs2csGivesIt) {
+  WriteNagoyaRoads(dir_ / "nagoya");
+  Result r = Run("--to-crs EPSG:6675 " + Quoted("nagoya") + " " + Quoted("nagoya"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\nタイプ：ArcZ\n座標系：JGD2011 → JGD2011 / Japan Plane Rectangular CS "
+                       "VII\n"),
+            std::string::npos)
+      << r.out;
+  const std::vector<Vertex> expected =
+      Cs2cs(kJgd2011EsriWkt, "EPSG:6675", ShapefileVertices(dir_ / "nagoya.shp"), false, true);
+  ASSERT_EQ(expected.size(), 10u);
+  for (const std::string reader : {"ezdxf", "ogr '" DRAVIK_OGRINFO "'"}) {
+    const std::string command = "'" DRAVIK_PYTHON3 "' '" DRAVIK_DXF_VERTICES "' " + reader + " " +
+                                Quoted("nagoya.dxf") + " >" + Quoted("vertices.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::vector<Vertex> read = ParseVertices(ReadFile(dir_ / "vertices.txt"));
+    ASSERT_EQ(read.size(), expected.size()) << reader;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      EXPECT_NEAR(read[i].x, expected[i].x, 1e-3) << reader << " vertex " << i;
+      EXPECT_NEAR(read[i].y, expected[i].y, 1e-3) << reader << " vertex " << i;
+    }
+  }
+}
+
+TEST_F(DravikConvert, CrsFailuresExitOneOrTwoAndCreateNothing) {
+  const struct {
+    std::string arguments;
+    int exitCode;
+    std::string err;  // how standard error begins
+  } cases[] = {
+      {"--to-crs hello", 2, "dravik-convert: 変換先の座標系が分かりません: hello"},
+      {"--to-crs EPSG:6675 --from-crs 'no such system'", 2,
+       "dravik-convert: 変換元の座標系が分かりません: no such system"},
+      {"--to-crs ''", 2, "dravik-convert: --to-crs: a coordinate reference system is needed"},
+      {"--from-crs EPSG:6668", 2, "dravik-convert: --from-crs requires --to-crs"},
+      // roads has no .prj.
+      {"--to-crs EPSG:6675", 1,
+       "dravik-convert: 変換元の座標系が分かりません（.prj ファイルがありません）: " +
+           (dir_ / "roads.prj") + "\n"},
+  };
+  for (const auto& c : cases) {
+    Result r = Run(c.arguments + " " + Quoted("roads") + " " + Quoted("out"));
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.arguments << ": " << r.err;
+    EXPECT_FALSE(FileExists(dir_ / "out.dxf")) << c.arguments;
+    EXPECT_FALSE(FileExists(dir_ / "cache/dravik/test.txt")) << c.arguments;
+  }
+}
+
+TEST_F(DravikConvert, GeographicPrjWithoutToCrsWarnsAndChangesNothing) {
+  Result plain = Run(Quoted("roads") + " " + Quoted("plain"));
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+
+  WriteFile(dir_ / "roads.prj", kJgd2011EsriWkt);
+  Result r = Run(Quoted("roads") + " " + Quoted("roads"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err,
+            "dravik-convert: 警告: シェープファイルの座標系は緯度経度です。図面は度の単位になります"
+            "（メートルで描くには --to-crs で平面直角座標系などを指定してください。例: --to-crs "
+            "EPSG:6677）\n");
+  EXPECT_EQ(r.out, plain.out);
+  EXPECT_EQ(ReadFile(dir_ / "roads.dxf"), ReadFile(dir_ / "plain.dxf"));
+
+  // Projected coordinates need no advice.
+  WriteFile(dir_ / "roads.prj",
+            "PROJCS[\"JGD_2011_Japan_Zone_9\",GEOGCS[\"GCS_JGD_2011\",DATUM[\"D_JGD_2011\","
+            "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT["
+            "\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],PARAMETER["
+            "\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],PARAMETER["
+            "\"Central_Meridian\",139.8333333333333],PARAMETER[\"Scale_Factor\",0.9999],"
+            "PARAMETER[\"Latitude_Of_Origin\",36.0],UNIT[\"Meter\",1.0]]");
+  EXPECT_EQ(Run(Quoted("roads") + " " + Quoted("roads")).err, "");
+  // Nor does a run that reprojects.
+  WriteNagoyaRoads(dir_ / "nagoya");
+  EXPECT_EQ(Run("--to-crs EPSG:6675 " + Quoted("nagoya") + " " + Quoted("nagoya")).err, "");
 }
 
 }  // namespace
