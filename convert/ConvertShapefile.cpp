@@ -192,10 +192,6 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
   }
   const std::int32_t vertexCount = shape->nVertices;
   const std::int32_t partCount = shape->nParts;
-  if (transform_ && !transform_->Transform(shape->padfX, shape->padfY, vertexCount)) {
-    throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標を変換できません",
-                           shapePath_);
-  }
   const int* partStart = shape->panPartStart;
   const double* vertexZ = vertexZ_ ? shape->padfZ : nullptr;
   // A DXF number cannot be NaN or infinite: neither a coordinate nor a Z
@@ -207,6 +203,10 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
   if (vertexZ == nullptr && vertexCount > 0 && dxf_.WritesZ(shapeType_) &&
       !std::isfinite(elevation)) {
     ThrowNotANumber(recordIndex, tablePath_);
+  }
+  if (transform_ && !transform_->Transform(shape->padfX, shape->padfY, vertexCount)) {
+    throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標を変換できません",
+                           shapePath_);
   }
   trace_.WriteRecord(recordIndex, vertexCount, partCount, partCount >= 2 ? partStart[1] : -1);
 

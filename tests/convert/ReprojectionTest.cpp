@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,29 @@ TEST_F(ReprojectionFailure, VertexThatCannotBeTransformedLeavesNoDrawing) {
   ConversionOptions options = Options(Base());
   options.toCrs = "EPSG:6675";
   EXPECT_EQ(FailureOf(options), "レコード 1 の座標を変換できません: " + Base() + ".shp");
+  EXPECT_FALSE(FileExists(DxfPath()));
+}
+
+// A coordinate that is no number fails as it does without reprojection,
+// before PROJ sees it.
+TEST_F(ReprojectionFailure, CoordinateThatIsNoNumberKeepsItsOwnMessage) {
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT);
+    shp.AddPoint(136.9, 35.1);
+    shp.AddPoint(136.95, 35.1);
+  }
+  // The second point's X (after the 100-byte header, the first record's 28
+  // bytes and the second's record header and type) becomes a NaN, leaving
+  // the header's extents as they were.
+  std::fstream shp(Base() + ".shp", std::ios::in | std::ios::out | std::ios::binary);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  shp.seekp(100 + 28 + 12);
+  shp.write(reinterpret_cast<const char*>(&nan), sizeof nan);
+  shp.close();
+  WriteFile(Base() + ".prj", kJgd2011EsriWkt);
+  ConversionOptions options = Options(Base());
+  options.toCrs = "EPSG:6675";
+  EXPECT_EQ(FailureOf(options), "レコード 1 の座標が数ではありません: " + Base() + ".shp");
   EXPECT_FALSE(FileExists(DxfPath()));
 }
 
