@@ -74,18 +74,17 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                     "Write each vertex's own Z for the Z types and multipatches, the record's "
                     "elevation for the others"));
   const auto notEmpty = [&text](const std::string& value) { return CheckNotEmpty(text, value); };
-  CLI::Option* toCrs =
-      app.add_option("--to-crs", options.toCrs,
-                     text("全頂点をこの座標参照系に投影変換する: EPSG:6677、WKT、PROJ 文字列、"
-                          "座標系の名前",
-                          "Reproject every vertex into this coordinate reference system: "
-                          "EPSG:6677, WKT, a PROJ string or a CRS name"))
+  app.add_option("--to-crs", options.toCrs,
+                 text("全頂点をこの座標参照系に投影変換する: EPSG:6677、WKT、PROJ 文字列、"
+                      "座標系の名前",
+                      "Reproject every vertex into this coordinate reference system: "
+                      "EPSG:6677, WKT, a PROJ string or a CRS name"))
+      ->check(notEmpty, "CRS");
+  CLI::Option* fromCrs =
+      app.add_option("--from-crs", options.fromCrs,
+                     text("シェープファイルの座標参照系 (.prj の代わりに使う)",
+                          "The coordinate reference system of the shapefile, instead of its .prj"))
           ->check(notEmpty, "CRS");
-  app.add_option("--from-crs", options.fromCrs,
-                 text("シェープファイルの座標参照系 (.prj の代わりに使う)",
-                      "The coordinate reference system of the shapefile, instead of its .prj"))
-      ->check(notEmpty, "CRS")
-      ->needs(toCrs);
   app.add_option("SHAPEFILE", options.shapefilePath,
                  text("シェープファイル (拡張子はあってもなくてもよい)",
                       "The shapefile, with or without its extension"))
@@ -96,6 +95,12 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
       ->required();
   try {
     app.parse(argc, argv);
+    // Checked here rather than declared to the parser, whose help would say
+    // so on a line of its own.
+    if (fromCrs->count() > 0 && options.toCrs.empty()) {
+      throw CLI::ValidationError(fromCrs->get_name(),
+                                 text("--to-crs なしでは使えません", "needs --to-crs"));
+    }
   } catch (const CLI::ParseError& e) {
     return text.Exit(app, e, out, err);
   }

@@ -265,7 +265,7 @@ TEST_F(DravikConvert, CrsFailuresExitOneOrTwoAndCreateNothing) {
       {"--to-crs EPSG:6675 --from-crs 'no such system'", 2,
        "dravik-convert: 変換元の座標系が分かりません: no such system"},
       {"--to-crs ''", 2, "dravik-convert: --to-crs: a coordinate reference system is needed"},
-      {"--from-crs EPSG:6668", 2, "dravik-convert: --from-crs requires --to-crs"},
+      {"--from-crs EPSG:6668", 2, "dravik-convert: --from-crs: needs --to-crs"},
       // roads has no .prj.
       {"--to-crs EPSG:6675", 1,
        "dravik-convert: 変換元の座標系が分かりません（.prj ファイルがありません）: " +
