@@ -4,6 +4,9 @@
 //   polylines  100,000 arcs of 100 vertices each          (10,000,000 vertices)
 //   polygonz    10,000 polygon Z records, 2 rings of 50   (1,000,000 vertices)
 //   points   1,000,000 points                             (1,000,000 vertices)
+//   jgd2011    100,000 arcs of 100 vertices each          (10,000,000 vertices)
+//              in JGD2011 latitude/longitude around Tokyo, with its .prj, to
+//              be reprojected
 //
 // Every file has the fields NAME (text), CODE (integer) and ELEV (double).
 // Coordinates look like projected data: plane-rectangular systems around
@@ -19,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -140,6 +144,33 @@ void WritePolylines(const std::string& base, int records, int vertices) {
   writer.Close();
 }
 
+// Roads of the Kanto plain and around (zone IX of the Japan Plane
+// Rectangular CS): steps of about 30 m in degrees; half of the records carry
+// the seven decimals (about a centimetre) of typical open data, the other
+// half every bit of the double.
+void WriteGeographicPolylines(const std::string& base, int records, int vertices) {
+  Random random(4);
+  Writer writer(base, SHPT_ARC);
+  std::vector<double> x(static_cast<std::size_t>(vertices));
+  std::vector<double> y(x.size());
+  for (int r = 0; r < records; ++r) {
+    Point p{random.Between(138.5, 141.0), random.Between(34.9, 37.2)};
+    bool snap = random.Below(2) == 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      p.x += random.Between(-0.0003, 0.0003);
+      p.y += random.Between(-0.0003, 0.0003);
+      x[i] = snap ? std::round(p.x * 1e7) / 1e7 : p.x;
+      y[i] = snap ? std::round(p.y * 1e7) / 1e7 : p.y;
+    }
+    writer.Add({0}, x, y, {}, random);
+  }
+  writer.Close();
+  std::ofstream prj(base + ".prj", std::ios::binary | std::ios::trunc);
+  prj << "GEOGCS[\"GCS_JGD_2011\",DATUM[\"D_JGD_2011\",SPHEROID[\"GRS_1980\",6378137.0,"
+         "298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+  if (!prj.flush()) throw std::runtime_error("cannot write " + base + ".prj");
+}
+
 void WritePolygonsZ(const std::string& base, int records, int ringVertices) {
   Random random(2);
   Writer writer(base, SHPT_POLYGONZ);
@@ -194,8 +225,8 @@ int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr,
                  "usage: dravik-bench-generate FOLDER [DIVISOR]\n"
-                 "Writes polylines, polygonz and points shapefiles into FOLDER; DIVISOR\n"
-                 "divides every record count (for quick checks).\n");
+                 "Writes polylines, polygonz, points and jgd2011 shapefiles into FOLDER;\n"
+                 "DIVISOR divides every record count (for quick checks).\n");
     return 2;
   }
   const std::string folder = argv[1];
@@ -208,6 +239,7 @@ int main(int argc, char** argv) {
     WritePolylines(folder + "/polylines", 100000 / divisor, 100);
     WritePolygonsZ(folder + "/polygonz", 10000 / divisor, 50);
     WritePoints(folder + "/points", 1000000 / divisor);
+    WriteGeographicPolylines(folder + "/jgd2011", 100000 / divisor, 100);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dravik-bench-generate: %s\n", e.what());
     return 1;

@@ -12,9 +12,11 @@ trap 'rm -rf "$tmp"' EXIT
 export XDG_CACHE_HOME=$tmp/cache
 
 "$generate" "$tmp" 1000
-for spec in "polylines NAME 100" "polygonz NAME 10" "points CODE 1000"; do
-  read -r name field records <<<"$spec"
-  "$convert" --layer-field "$field" "$tmp/$name.shp" "$tmp/$name.dxf" >/dev/null
+for spec in "polylines NAME 100" "polygonz NAME 10" "points CODE 1000" "jgd2011 NAME 100" \
+  "jgd2011 NAME 100 --to-crs EPSG:6677"; do
+  read -r name field records options <<<"$spec"
+  # shellcheck disable=SC2086 # the options are words
+  "$convert" --layer-field "$field" $options "$tmp/$name.shp" "$tmp/$name.dxf" >/dev/null
   lines=$(wc -l <"$XDG_CACHE_HOME/dravik/test.txt")
   last=$(tail -n 1 "$tmp/$name.dxf" | tr -d '\r')
   if [ "$lines" -ne "$records" ] || [ "$last" != "EOF" ]; then
