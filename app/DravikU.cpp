@@ -113,6 +113,7 @@ void TDravikF::Button4Click() {
 }
 
 void TDravikF::Button1Click() {
+  // "Alls files" is the window's own spelling, kept on purpose in both dialogs.
   OpenDialog1.SetFilter(QStringLiteral("Shape files (*.shp)|*.SHP|Alls files (*.*)|*.*"));
   if (!OpenDialog1.Execute()) return;
   ChooseShapefile(OpenDialog1.FileName());

@@ -21,9 +21,7 @@ bool CanHoldElevation(DBFHandle table, int field) {
 
 // Layer names of records without a usable layer value: one layer per record.
 std::string RecordNumberLayerName(std::int32_t recordIndex) {
-  std::string name = "lvl_" + FormatInt(static_cast<std::int64_t>(recordIndex) + 1);
-  if (name.size() < 4 + kLayerNameWidth) name.resize(4 + kLayerNameWidth, ' ');
-  return name;
+  return "lvl_" + FormatInt(static_cast<std::int64_t>(recordIndex) + 1);
 }
 
 }  // namespace

@@ -27,16 +27,13 @@ class AttributeFields {
                              const std::string& layerFieldText,
                              const std::string& elevationFieldName, ConversionLog& log);
 
-  // The record's layer name: "lvl_" and the record number padded to 20,
+  // The record's layer name: "lvl_" and the record number (counted from 1),
   // "lvl_" and a text value, or a numeric value rounded and padded to 20.
-  // Code page 932 bytes, as the table holds them.
+  // Code page 932 bytes, as the table holds them; the drawing trims blanks.
   std::string RecordLayerName(std::int32_t recordIndex) const;
 
   // The record's elevation field value, or 0.0 without that field or row.
   double RecordElevation(std::int32_t recordIndex) const;
-
-  int LayerFieldIndex() const { return layerField_; }
-  int ElevationFieldIndex() const { return elevationField_; }
 
  private:
   bool HasRow(std::int32_t recordIndex) const;

@@ -8,8 +8,8 @@
 
 namespace dravik {
 
-// Sets the file hooks of `hooks` (open, read, seek, tell, close; write and
-// flush fail). Files open only for reading: any other access mode fails as
+// Sets the file hooks of `hooks` (open, read, seek, tell, close; write fails
+// and flush has nothing to do). Files open only for reading: any other access mode fails as
 // shapelib expects from its default hooks, with a null file.
 void SetBufferedReadHooks(SAHooks& hooks);
 

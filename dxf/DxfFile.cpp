@@ -159,6 +159,8 @@ void DxfFile::WriteSeqEnd(std::int32_t shapeType, std::string_view layerName) {
 }
 
 void DxfFile::WriteDxfTrailer() {
+  // A bare "0" where the rest of the file pads its group codes: kept as the
+  // drawing has always been written; DXF readers take either.
   Pair("0", "ENDSEC");
   Pair("0", "EOF");
 }

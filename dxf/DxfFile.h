@@ -2,8 +2,9 @@
 // drawing with a HEADER holding the extents, a TABLES section with the
 // CONTINUOUS line type, an empty BLOCKS section and the ENTITIES.
 //
-// The operations keep no state beyond the open file: the caller decides when
-// an entity begins and ends, these decide which lines each shape type gives.
+// The caller decides when an entity begins and ends; these operations decide
+// which lines each shape type gives. Besides the open file they keep the last
+// layer name and Z text, reused while they repeat, and one switch.
 #pragma once
 
 #include <cstdint>
