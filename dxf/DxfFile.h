@@ -3,8 +3,9 @@
 // CONTINUOUS line type, an empty BLOCKS section and the ENTITIES.
 //
 // The caller decides when an entity begins and ends; these operations decide
-// which lines each shape type gives. Besides the open file they keep the last
-// layer name and Z text, reused while they repeat, and one switch.
+// which lines each shape type gives. Besides the open file they keep the
+// settings made before writing and the last layer name and Z text, reused
+// while they repeat.
 #pragma once
 
 #include <cstdint>
