@@ -50,6 +50,12 @@ struct CoordinateTransform::Session {
     if (!context) throw EConversionError("PROJ を初期化できません", "");
     proj_log_func(context.get(), &lastError, &KeepMessage);
     proj_context_set_enable_network(context.get(), 0);
+    // Without its database PROJ knows no EPSG code, and every text would
+    // look like no CRS at all.
+    if (proj_context_get_database_path(context.get()) == nullptr) {
+      throw EConversionError(
+          WithReason("PROJ の座標系データベース (proj.db) が見つかりません", lastError), "");
+    }
   }
 
   // PROJ reports through its log; the last message becomes the reason shown.

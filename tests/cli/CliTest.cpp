@@ -278,6 +278,15 @@ TEST_F(DravikConvert, CrsFailuresExitOneOrTwoAndCreateNothing) {
     EXPECT_FALSE(FileExists(dir_ / "out.dxf")) << c.arguments;
     EXPECT_FALSE(FileExists(dir_ / "cache/dravik/test.txt")) << c.arguments;
   }
+  // Without PROJ's database no text is known: the installation fails, not
+  // the user's text.
+  Result r = Run("--to-crs EPSG:6675 --from-crs EPSG:6668 " + Quoted("roads") + " " + Quoted("out"),
+                 "PROJ_DATA=/nonexistent PROJ_LIB=/nonexistent");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.rfind("dravik-convert: PROJ の座標系データベース (proj.db) が見つかりません", 0),
+            0u)
+      << r.err;
+  EXPECT_FALSE(FileExists(dir_ / "out.dxf"));
 }
 
 TEST_F(DravikConvert, GeographicPrjWithoutToCrsWarnsAndChangesNothing) {
