@@ -13,6 +13,7 @@
 #include "convert/CrsError.h"
 #include "convert/PrjFile.h"
 #include "rtl/PathExt.h"
+#include "rtl/TextEncoding.h"
 
 namespace dravik {
 namespace {
@@ -46,6 +47,13 @@ void WarnOfDegrees(const ConversionOptions& options, std::ostream& err) {
   err << "dravik-convert: 警告: シェープファイルの座標系は緯度経度です。図面は度の単位になります"
          "（メートルで描くには --to-crs で平面直角座標系などを指定してください。例: --to-crs "
          "EPSG:6677）\n";
+}
+
+std::string CheckEncoding(const CommandLineText& text, const std::string& name) {
+  if (RecogniseTextEncoding(name)) return std::string();
+  return text("不明な文字コード \"", "unknown encoding \"") + name +
+         text("\"。使える名前の例: ", "\"; accepted are for instance ") +
+         std::string(AcceptedEncodingExamples());
 }
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
@@ -85,6 +93,12 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                      text("シェープファイルの座標参照系 (.prj の代わりに使う)",
                           "The coordinate reference system of the shapefile, instead of its .prj"))
           ->check(notEmpty, "CRS");
+  app.add_option("--encoding", options.encoding,
+                 text("属性テーブルの文字コード (UTF-8、1252、ISO 8859-1、BIG5、LDID/122 など)。"
+                      ".cpg ファイルや言語バイトの宣言より優先する",
+                      "Encoding of the attribute table's text (UTF-8, 1252, ISO 8859-1, BIG5, "
+                      "LDID/122, ...), instead of what its .cpg file or language byte declares"))
+      ->check([&text](const std::string& value) { return CheckEncoding(text, value); }, "NAME");
   app.add_option("SHAPEFILE", options.shapefilePath,
                  text("シェープファイル (拡張子はあってもなくてもよい)",
                       "The shapefile, with or without its extension"))

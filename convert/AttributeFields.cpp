@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "rtl/CodePage932.h"
 #include "rtl/NumberFormat.h"
 #include "rtl/Trim.h"
 
@@ -29,42 +28,45 @@ std::string RecordNumberLayerName(std::int32_t recordIndex) {
 void AttributeFields::SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,
                                             const std::string& layerFieldText,
                                             const std::string& elevationFieldName,
-                                            ConversionLog& log) {
+                                            const TextEncoding& encoding, ConversionLog& log) {
   table_ = table;
   rowCount_ = DBFGetRecordCount(table);
   layerField_ = -1;
   elevationField_ = -1;
-  FindLayerField(fieldCount, fieldNameBuffer, layerFieldText, log);
-  ListFieldsAndFindElevation(fieldCount, fieldNameBuffer, elevationFieldName, log);
+  TableText text(encoding);
+  FindLayerField(fieldCount, fieldNameBuffer, layerFieldText, text, log);
+  ListFieldsAndFindElevation(fieldCount, fieldNameBuffer, elevationFieldName, text, log);
   log.AppendLine("proceeding with id = " + FormatInt(layerField_) +
                  ", elevation = " + FormatInt(elevationField_));
 }
 
 void AttributeFields::FindLayerField(int fieldCount, char* fieldNameBuffer,
-                                     const std::string& layerFieldText, ConversionLog& log) {
+                                     const std::string& layerFieldText, TableText& text,
+                                     ConversionLog& log) {
   if (Trim(layerFieldText).empty()) return;
-  std::string typed = Utf8ToCp932(layerFieldText);
+  // A name the table's encoding cannot spell matches no field.
+  auto [typed, spelled] = text.FromUtf8(layerFieldText);
   if (typed.size() > kTypedNameLimit) typed.resize(kTypedNameLimit);
-  for (int i = 0; i < fieldCount; ++i) {
+  for (int i = 0; spelled && i < fieldCount; ++i) {
     DBFFieldType type = DBFGetFieldInfo(table_, i, fieldNameBuffer, nullptr, nullptr);
     if (typed == fieldNameBuffer) {
       layerField_ = i;
       layerFieldType_ = type;
-      log.AppendLine("proceeding with field " + Cp932ToUtf8(fieldNameBuffer) + " for LayerNames");
+      log.AppendLine("proceeding with field " + text.ToUtf8(fieldNameBuffer) + " for LayerNames");
       return;
     }
   }
-  log.AppendLine("Id field " + Cp932ToUtf8(typed) + " not found, using default");
+  log.AppendLine("Id field " + text.ToUtf8(typed) + " not found, using default");
 }
 
 void AttributeFields::ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer,
                                                  const std::string& elevationFieldName,
-                                                 ConversionLog& log) {
-  const std::string wanted = Utf8ToCp932(elevationFieldName);
+                                                 TableText& text, ConversionLog& log) {
+  const auto [wanted, spelled] = text.FromUtf8(elevationFieldName);
   for (int i = 0; i < fieldCount; ++i) {
     DBFGetFieldInfo(table_, i, fieldNameBuffer, nullptr, nullptr);
-    log.AppendLine(FormatInt(i) + "：" + Cp932ToUtf8(Trim(fieldNameBuffer)));
-    if (wanted == fieldNameBuffer && CanHoldElevation(table_, i)) {
+    log.AppendLine(FormatInt(i) + "：" + text.ToUtf8(Trim(fieldNameBuffer)));
+    if (spelled && wanted == fieldNameBuffer && CanHoldElevation(table_, i)) {
       elevationField_ = i;
       return;
     }

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "convert/ConversionLog.h"
+#include "rtl/TableText.h"
+#include "rtl/TextEncoding.h"
 
 namespace dravik {
 
@@ -17,19 +19,23 @@ class AttributeFields {
  public:
   // Room for 20 characters and a terminator; dBase names take at most 11.
   static constexpr int kFieldNameBufferSize = 21;
-  // The typed layer field name is cut after this many bytes (code page 932).
+  // The typed layer field name is cut after this many bytes (in the table's
+  // encoding).
   static constexpr std::size_t kTypedNameLimit = 15;
 
   // Finds both fields, lists the table's fields in the log and reports the
   // choice. `fieldNameBuffer` holds kFieldNameBufferSize bytes. The names
-  // come as typed (UTF-8).
+  // come as typed (UTF-8) and are compared in the table's `encoding`, in
+  // which the log shows the table's names.
   void SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,
                              const std::string& layerFieldText,
-                             const std::string& elevationFieldName, ConversionLog& log);
+                             const std::string& elevationFieldName, const TextEncoding& encoding,
+                             ConversionLog& log);
 
   // The record's layer name: "lvl_" and the record number (counted from 1),
   // "lvl_" and a text value, or a numeric value rounded and padded to 20.
-  // Code page 932 bytes, as the table holds them; the drawing trims blanks.
+  // In the table's encoding, as the table holds them; the drawing trims
+  // blanks.
   std::string RecordLayerName(std::int32_t recordIndex) const;
 
   // The record's elevation field value, or 0.0 without that field or row.
@@ -38,9 +44,10 @@ class AttributeFields {
  private:
   bool HasRow(std::int32_t recordIndex) const;
   void FindLayerField(int fieldCount, char* fieldNameBuffer, const std::string& layerFieldText,
-                      ConversionLog& log);
+                      TableText& text, ConversionLog& log);
   void ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer,
-                                  const std::string& elevationFieldName, ConversionLog& log);
+                                  const std::string& elevationFieldName, TableText& text,
+                                  ConversionLog& log);
 
   DBFHandle table_ = nullptr;
   int rowCount_ = 0;

@@ -19,7 +19,7 @@ struct ConversionOptions {
   // The attribute field whose values name the layers; blank for none.
   std::string layerFieldText;
   // The attribute field whose values give each record's Z, matched byte for
-  // byte (after conversion to the table's code page 932) and in full.
+  // byte (after conversion to the table's encoding) and in full.
   std::string elevationField = "ELEV";
   // Z types (and multipatches) write each vertex's own Z instead of the
   // record's elevation.
@@ -31,6 +31,9 @@ struct ConversionOptions {
   // The system the coordinates are in; empty for the one in the shapefile's
   // .prj. Used only with toCrs.
   std::string fromCrs;
+  // The attribute table's encoding, by any name RecogniseTextEncoding takes;
+  // empty for what the table declares (its .cpg file or language byte).
+  std::string encoding;
   // The trace file; empty for test.txt in the user's cache folder.
   std::string traceFilePath;
 };

@@ -19,6 +19,7 @@
 #include "rtl/NumberFormat.h"
 #include "rtl/PathExt.h"
 #include "rtl/StrToInt.h"
+#include "rtl/TextEncoding.h"
 #include "rtl/Trim.h"
 
 namespace dravik {
@@ -50,6 +51,7 @@ class ConversionRun {
   void PrepareReprojection(const std::string& baseName);
   void WriteHeader(const double* minBound, const double* maxBound);
   void ConvertRecord(std::int32_t recordIndex);
+  TextEncoding TableEncoding() const;
 
   const ConversionOptions options_;
   ConversionLog& log_;
@@ -108,12 +110,14 @@ void ConversionRun::Run() {
   CheckShapefileBeforeOpening(baseName);
   shp_ = OpenShapeFile(baseName);
   dbf_ = OpenAttributeTable(baseName);
+  const TextEncoding encoding = TableEncoding();
   if (!options_.toCrs.empty()) PrepareReprojection(baseName);
   if (dxfFileName.empty()) {
     throw EInOutError(kIoPathNotFound, IoOperation::kCreate, options_.dxfPath);
   }
   dxf_.OpenDxfFile(dxfFileName);
   dxf_.WriteVertexZOfEveryZType(options_.zFromGeometry);
+  dxf_.UseTextEncoding(encoding);
 
   int recordCount = 0;
   int shapeType = 0;
@@ -123,6 +127,7 @@ void ConversionRun::Run() {
   shapeType_ = shapeType;
   vertexZ_ = options_.zFromGeometry && IsVertexZType(shapeType);
   LogSummary(recordCount, shapeType, minBound, maxBound);
+  if (!encoding.IsCodePage932()) log_.AppendLine("文字コード：" + encoding.name);
   if (transform_) {
     log_.AppendLine("座標系：" + transform_->SourceName() + " → " + transform_->TargetName());
   }
@@ -133,7 +138,7 @@ void ConversionRun::Run() {
   const std::int32_t maxElements = MaxElementCount(options_.maxElementCountText);
   const int fieldCount = DBFGetFieldCount(dbf_.get());
   fields_.SelectAttributeFields(dbf_.get(), fieldCount, fieldNameBuffer_.data(),
-                                options_.layerFieldText, options_.elevationField, log_);
+                                options_.layerFieldText, options_.elevationField, encoding, log_);
 
   for (std::int32_t i = 0; i < recordCount && i < maxElements; ++i) ConvertRecord(i);
 
@@ -172,6 +177,14 @@ void ConversionRun::WriteHeader(const double* minBound, const double* maxBound) 
     box = *transformed;
   }
   dxf_.WriteDxfHeader(box.minX, box.minY, box.maxX, box.maxY);
+}
+
+// The encoding given for the run, or else the one the table declares.
+TextEncoding ConversionRun::TableEncoding() const {
+  if (options_.encoding.empty()) return DeclaredTextEncoding(DBFGetCodePage(dbf_.get()));
+  std::optional<TextEncoding> given = RecogniseTextEncoding(options_.encoding);
+  if (!given) throw EConversionError("文字コードが不明です: " + options_.encoding, tablePath_);
+  return *given;
 }
 
 void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,

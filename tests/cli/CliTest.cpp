@@ -150,6 +150,30 @@ TEST_F(DravikConvert, MaxElementsThatIsNoNumberIsAUsageError) {
   }
 }
 
+// The table below declares UTF-8; --encoding overrides it.
+TEST_F(DravikConvert, EncodingWinsOverWhatTheTableDeclares) {
+  {
+    ShapefileBuilder shp(dir_ / "latin", SHPT_POINT, "UTF-8");
+    int name = shp.AddField("NAME", FTString, 8);
+    shp.AddPoint(1, 2);
+    shp.SetString(0, name, "caf\xE9");
+  }
+  Result r = Run("--encoding 1252 --layer-field NAME " + Quoted("latin") + " " + Quoted("latin"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\n文字コード：1252\n"), std::string::npos) << r.out;
+  const std::string dxf = ReadFile(dir_ / "latin.dxf");
+  EXPECT_NE(dxf.find("$DWGCODEPAGE\r\n  3\r\nANSI_1252\r\n"), std::string::npos);
+  EXPECT_NE(dxf.find("  8\r\nlvl_caf\xE9\r\n"), std::string::npos);
+}
+
+TEST_F(DravikConvert, UnknownEncodingIsAUsageErrorNamingAcceptedOnes) {
+  Result r = Run("--encoding Klingon " + Quoted("roads") + " " + Quoted("out"));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("Klingon"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("UTF-8, CP1252"), std::string::npos) << r.err;
+  EXPECT_FALSE(FileExists(dir_ / "out.dxf"));
+}
+
 TEST_F(DravikConvert, UsageErrorsExitTwoAndHelpExitsZero) {
   EXPECT_EQ(Run("").exitCode, 2);
   EXPECT_EQ(Run(Quoted("roads")).exitCode, 2);

@@ -44,8 +44,10 @@ TEST_P(Reprojection, VerticesAgreeWithCs2csAndTheExtentsEncloseThem) {
   options.fromCrs = c.fromCrs;
   options.toCrs = c.toCrs;
   ConvertShapefile(options, log_);
-  ASSERT_GE(log_.lines.size(), 5u);
-  EXPECT_EQ(log_.lines[4], c.logLine);
+  // After the summary, and after the encoding line of a table that is not in
+  // code page 932.
+  const std::size_t crsLine = LogLine(4).starts_with("文字コード：") ? 5 : 4;
+  EXPECT_EQ(LogLine(crsLine), c.logLine);
 
   // The source system as cs2cs is to read it: the user's, or the .prj's WKT.
   const std::string source =

@@ -4,9 +4,11 @@
 
 namespace dravik::test {
 
-ShapefileBuilder::ShapefileBuilder(const std::string& basePath, int shapeType)
+ShapefileBuilder::ShapefileBuilder(const std::string& basePath, int shapeType,
+                                   const std::string& codePage)
     : shp_(SHPCreate((basePath + ".shp").c_str(), shapeType)),
-      dbf_(DBFCreate((basePath + ".dbf").c_str())),
+      dbf_(codePage.empty() ? DBFCreate((basePath + ".dbf").c_str())
+                            : DBFCreateEx((basePath + ".dbf").c_str(), codePage.c_str())),
       shapeType_(shapeType) {
   if (shp_ == nullptr || dbf_ == nullptr) throw std::runtime_error("cannot create " + basePath);
 }

@@ -16,8 +16,10 @@ struct Vertex {
 
 class ShapefileBuilder {
  public:
-  // Creates base + ".shp", ".shx" and ".dbf".
-  ShapefileBuilder(const std::string& basePath, int shapeType);
+  // Creates base + ".shp", ".shx" and ".dbf". `codePage` is what the table
+  // declares: "LDID/<n>" sets its language byte, any other text is written
+  // to base + ".cpg"; empty gives shapelib's default, language byte 87.
+  ShapefileBuilder(const std::string& basePath, int shapeType, const std::string& codePage = "");
   ~ShapefileBuilder();
   ShapefileBuilder(const ShapefileBuilder&) = delete;
   ShapefileBuilder& operator=(const ShapefileBuilder&) = delete;

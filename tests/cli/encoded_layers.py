@@ -1,0 +1,181 @@
+"""Converts attribute tables that declare their encoding (a .cpg file, the
+dBase language byte, or nothing: code page 932) with dravik-convert, each
+with a layer field, and reads the drawings back with independent readers:
+ezdxf's readfile and recover, and GDAL. The layer names each reader sees must
+equal the values this script decodes from the .dbf's bytes itself, in the
+declared encoding; the header must declare the expected code page; ezdxf's
+audit must find nothing wrong; each SEQEND must lie on its polyline's layer.
+
+A character the drawing's code page lacks is written as the escape \\U+XXXX,
+which recover decodes and readfile and GDAL show as it stands. (ezdxf 0.18's
+readfile refuses a POLYLINE whose layer name holds an escape: it makes the
+polyline a SEQEND of its own and takes the backslash for a character refused
+in layer names. The tables with escapes therefore hold points, and its audit
+reports their names, which is all it reports for them.) GDAL 3.6 reads a
+drawing declared ANSI_1252 as Latin-1, so it shows the bytes 0x80 to 0x9F
+(such as the euro sign) as control characters."""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+import ezdxf
+from ezdxf import recover
+from osgeo import gdal, ogr
+
+# (folder: "generated" or a test data folder, base name, layer field, the
+# .dbf's encoding as Python names it, the drawing's declared code page)
+CASES = [
+    ("generated", "big5-ldid120", "名稱", "cp950", "ANSI_950"),
+    ("generated", "gbk-ldid77", "名称", "gbk", "ANSI_936"),
+    ("generated", "cp1252-cpg", "Name", "cp1252", "ANSI_1252"),
+    ("generated", "cp852-cpg", "NAZEV", "cp852", "ANSI_1250"),
+    ("generated", "latin1-cpg", "Name", "latin-1", "ANSI_1252"),
+    ("generated", "utf8-japanese", "名称", "utf-8", "ANSI_932"),
+    ("generated", "cp932-refused", "名前", "cp932", "ANSI_932"),
+    ("generated", "utf8-refused", "名前", "utf-8", "ANSI_932"),
+    ("mbostock-utf8-property", "utf8-property", "☃", "utf-8", "ANSI_932"),
+    ("shapefilejs-codepage", "codepage", "field", "cp1250", "ANSI_1250"),
+    ("xjr-shift-jis", "shift_jis", "書籍名", "cp932", "ANSI_932"),
+]
+
+DRAWING_CODECS = {"ANSI_932": "cp932", "ANSI_936": "gbk", "ANSI_950": "cp950",
+                  "ANSI_1250": "cp1250", "ANSI_1252": "cp1252"}
+# How GDAL decodes a code page where it differs from the code page itself.
+GDAL_CODECS = {"ANSI_1252": "latin-1"}
+REFUSED = set('<>/\\":;?*|=`\r\n')
+
+
+def dbf_values(path, field, codec):
+    """The field's values, decoded from the table's bytes; shapelib gives
+    them without the blanks that pad them."""
+    with open(path, "rb") as f:
+        data = f.read()
+    rows, header_length, row_length = struct.unpack("<IHH", data[4:12])
+    offset, start = 32, 1
+    columns = {}
+    while data[offset] not in (0x0D, 0x0A):
+        name = data[offset:offset + 11].split(b"\0")[0].decode(codec)
+        width = data[offset + 16]
+        columns[name] = (start, width)
+        start += width
+        offset += 32
+    start, width = columns[field]
+    values = []
+    for i in range(rows):
+        row = data[header_length + i * row_length:header_length + (i + 1) * row_length]
+        values.append(row[start:start + width].strip(b" ").decode(codec))
+    return values
+
+
+def drawing_text(value, codec, escaped):
+    """The layer name a value gives in a drawing of `codec`: refused
+    characters as "_", characters the code page lacks escaped (or, as a
+    reader that decodes escapes gives them, themselves), "_" beyond U+FFFF."""
+    out = []
+    for ch in value:
+        if ch in REFUSED:
+            out.append("_")
+        elif ord(ch) < 0x80:
+            out.append(ch)
+        else:
+            try:
+                fits = ch.encode(codec).decode(codec) == ch
+            except UnicodeError:
+                fits = False
+            if fits or (ord(ch) <= 0xFFFF and not escaped):
+                out.append(ch)
+            elif ord(ch) <= 0xFFFF:
+                out.append("\\U+%04X" % ord(ch))
+            else:
+                out.append("_")
+    return ("lvl_" + "".join(out)).strip("".join(chr(c) for c in range(33)))
+
+
+def seqend_problems(path):
+    """Each SEQEND's layer against its POLYLINE's, from the file's lines."""
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    problems, polyline_layer = [], None
+    for i in range(0, len(lines) - 3, 2):
+        if lines[i] == b"  0" and lines[i + 2] == b"  8":
+            if lines[i + 1] == b"POLYLINE":
+                polyline_layer = lines[i + 3]
+            elif lines[i + 1] == b"SEQEND" and lines[i + 3] != polyline_layer:
+                problems.append(f"SEQEND on {lines[i + 3]}, polyline on {polyline_layer}")
+    return problems
+
+
+def gdal_layers(path):
+    source = ogr.Open(path)
+    return [feature.GetField("Layer") for feature in source.GetLayer(0)]
+
+
+def check(converter, shapefile, field, codec, code_page, out, env):
+    problems = []
+    subprocess.run([converter, "--layer-field", field, shapefile, out], check=True, env=env,
+                   stdout=subprocess.DEVNULL)
+    values = dbf_values(os.path.splitext(shapefile)[0] + ".dbf", field, codec)
+    drawing_codec = DRAWING_CODECS[code_page]
+    escaped = [drawing_text(v, drawing_codec, True) for v in values]
+    decoded = [drawing_text(v, drawing_codec, False) for v in values]
+
+    with open(out, "rb") as f:
+        head = f.read(120).split(b"\r\n")
+    if head[8:12] != [b"  9", b"$DWGCODEPAGE", b"  3", code_page.encode()]:
+        problems.append(f"header {head[:12]}")
+
+    problems += seqend_problems(out)
+
+    doc = ezdxf.readfile(out)
+    if doc.header.get("$DWGCODEPAGE") != code_page:
+        problems.append(f"readfile code page {doc.header.get('$DWGCODEPAGE')}")
+    auditor = doc.audit()
+    errors = [e.message for e in auditor.errors
+              if not (e.message.startswith("Invalid layer name") and "\\U+" in e.message)]
+    if errors:
+        problems.append(f"audit {errors}")
+    layers = [e.dxf.layer for e in doc.modelspace()]
+    if layers != escaped:
+        problems.append(f"readfile {layers} != {escaped}")
+
+    recovered, recover_auditor = recover.readfile(out)
+    layers = [e.dxf.layer for e in recovered.modelspace()]
+    if layers != decoded:
+        problems.append(f"recover {layers} != {decoded}")
+    if recover_auditor.has_errors:
+        problems.append(f"recover audit {[e.message for e in recover_auditor.errors]}")
+
+    layers = gdal_layers(out)
+    gdal_codec = GDAL_CODECS.get(code_page)
+    if gdal_codec:
+        escaped = [v.encode(drawing_codec).decode(gdal_codec) for v in escaped]
+    if layers != escaped:
+        problems.append(f"GDAL {layers} != {escaped}")
+    return problems
+
+
+def main(converter, generator, data_folder):
+    gdal.UseExceptions()
+    failures = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        env = dict(os.environ, XDG_CACHE_HOME=tmp)
+        generated = os.path.join(tmp, "generated")
+        os.mkdir(generated)
+        subprocess.run([generator, generated], check=True)
+        for folder, base, field, codec, code_page in CASES:
+            root = generated if folder == "generated" else os.path.join(data_folder, folder)
+            shapefile = os.path.join(root, base + ".shp")
+            problems = check(converter, shapefile, field, codec, code_page,
+                             os.path.join(tmp, "out.dxf"), env)
+            print("ok  " if not problems else "FAIL", folder, base, code_page)
+            for p in problems:
+                print("     ", p)
+            failures += bool(problems)
+    print(f"{len(CASES) - failures} passed, {failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2], sys.argv[3]))

@@ -1,0 +1,110 @@
+// The attribute table's encoding: what it declares or what the run is given
+// chooses how field names are matched and shown and how values reach the
+// drawing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "convert/ConversionError.h"
+#include "tests/convert/ConversionFixture.h"
+
+namespace dravik::test {
+namespace {
+
+class TableEncoding : public ConversionFixture {
+ protected:
+  // A UTF-8 table (by its .cpg) with the fields 名称 and 標高.
+  void WriteUtf8Table() {
+    ShapefileBuilder shp(Base(), SHPT_POINTZ, "UTF-8");
+    const int name = shp.AddField("名称", FTString, 30);
+    const int height = shp.AddField("標高", FTDouble, 10, 2);
+    shp.AddPoint(1, 2);
+    shp.SetString(0, name, "十表ß€简😀");
+    shp.SetDouble(0, height, 12.5);
+  }
+
+  void Run(const std::string& layerField, const std::string& elevationField = "ELEV",
+           const std::string& encoding = "") {
+    ConversionOptions options = Options(Base());
+    options.layerFieldText = layerField;
+    options.elevationField = elevationField;
+    options.encoding = encoding;
+    ConvertShapefile(options, log_);
+  }
+
+  Lines Layers() const { return ValuesAfter(EntityLines(), "  8"); }
+  std::string CodePage() const { return LineAt(DxfLines(), 11); }
+};
+
+TEST_F(TableEncoding, Utf8FieldNamesAreMatchedAndShownAndValuesConverted) {
+  WriteUtf8Table();
+  Run("名称", "標高");
+  EXPECT_EQ(LogLine(4), "文字コード：UTF-8");
+  EXPECT_EQ(FieldLog(), (Lines{"文字コード：UTF-8", "proceeding with field 名称 for LayerNames",
+                               "0：名称", "1：標高", "proceeding with id = 0, elevation = 1"}));
+  EXPECT_EQ(CodePage(), "ANSI_932");
+  // 十 and 表 end in the byte 0x5C, which stays; what code page 932 lacks is
+  // escaped, and what lies beyond U+FFFF becomes "_".
+  EXPECT_EQ(Layers(), (Lines{"lvl_\x8F\x5C\x95\x5C\\U+00DF\\U+20AC\\U+7B80_"}));
+  EXPECT_EQ(ValuesAfter(EntityLines(), " 30"), (Lines{"        12.50000"}));
+}
+
+TEST_F(TableEncoding, GivenEncodingWinsOverTheDeclaredOne) {
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT, "UTF-8");
+    const int name = shp.AddField("NAME", FTString, 10);
+    shp.AddPoint(1, 2);
+    shp.SetString(0, name, "caf\xE9");  // Latin-1, whatever the .cpg says
+  }
+  Run("NAME", "ELEV", " ISO 8859-1 ");
+  EXPECT_EQ(LogLine(4), "文字コード：ISO 8859-1");
+  EXPECT_EQ(CodePage(), "ANSI_1252");
+  EXPECT_EQ(Layers(), (Lines{"lvl_caf\xE9"}));
+}
+
+// Code page 932, declared or by default, logs no line of its own and copies
+// the bytes.
+TEST_F(TableEncoding, CodePage932RunsLogAsBefore) {
+  for (const char* declared : {"", "LDID/0", "SJIS", "LDID/123", "nonsense"}) {
+    std::filesystem::remove(Base() + ".cpg");
+    {
+      ShapefileBuilder shp(Base(), SHPT_POINT, declared);
+      const int name = shp.AddField("\x96\xBC", FTString, 10);  // 名
+      shp.AddPoint(1, 2);
+      shp.SetString(0, name, "\x8F\x5C|");  // 十|
+    }
+    log_.lines.clear();
+    Run("名");
+    EXPECT_EQ(FieldLog(), (Lines{"proceeding with field 名 for LayerNames", "0：名",
+                                 "proceeding with id = 0, elevation = -1"}))
+        << declared;
+    EXPECT_EQ(CodePage(), "ANSI_932") << declared;
+    EXPECT_EQ(Layers(), (Lines{"lvl_\x8F\x5C_"})) << declared;
+  }
+}
+
+// A typed name that the table's encoding cannot spell matches no field, not
+// even one whose name is the "?" the log shows in its place.
+TEST_F(TableEncoding, NameTheTableCannotSpellMatchesNothing) {
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT);
+    shp.AddField("?", FTString, 10);
+    shp.AddPoint(1, 2);
+  }
+  Run("☃", "☃");
+  EXPECT_EQ(FieldLog(), (Lines{"Id field ? not found, using default", "0：?",
+                               "proceeding with id = -1, elevation = -1"}));
+  WriteUtf8Table();
+  log_.lines.clear();
+  Run("☃");
+  EXPECT_EQ(LogLine(5), "Id field ☃ not found, using default");
+}
+
+TEST_F(TableEncoding, UnknownGivenEncodingStopsTheRun) {
+  WriteUtf8Table();
+  EXPECT_THROW(Run("", "ELEV", "no-such-encoding"), EConversionError);
+  EXPECT_FALSE(FileExists(DxfPath()));
+}
+
+}  // namespace
+}  // namespace dravik::test
