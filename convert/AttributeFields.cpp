@@ -1,5 +1,6 @@
 #include "convert/AttributeFields.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -18,9 +19,34 @@ bool CanHoldElevation(DBFHandle table, int field) {
   return type != 'D' && type != 'L' && type != 'M';
 }
 
-// Layer names of records without a usable layer value: one layer per record.
-std::string RecordNumberLayerName(std::int32_t recordIndex) {
-  return "lvl_" + FormatInt(static_cast<std::int64_t>(recordIndex) + 1);
+// The layer name of a record without a usable layer value, one layer per
+// record: "lvl_" and the record number.
+void RecordNumberLayerName(std::int32_t recordIndex, std::string& out) {
+  char text[4 + kMaxIntText] = {'l', 'v', 'l', '_'};
+  char* end = AppendInt(text + 4, static_cast<std::int64_t>(recordIndex) + 1);
+  out.assign(text, static_cast<std::size_t>(end - text));
+}
+
+// A numeric field's text that is a whole number of at most 15 digits, such as
+// "-12" or "007", with blanks around it. A double holds it exactly, so its
+// text rounded to no decimals is those digits without leading zeros: the run
+// copies them from the field instead of reading and formatting a number, and
+// leaves out the padding that the drawing trims away. False for any other
+// text.
+bool WholeNumberText(std::string_view text, std::string& out) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  const bool minus = !text.empty() && text.front() == '-';
+  if (minus) text.remove_prefix(1);
+  if (text.empty() || text.size() > 15) return false;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+  out.clear();
+  if (minus && text != "0") out.push_back('-');  // a zero carries no sign
+  out.append(text);
+  return true;
 }
 
 }  // namespace
@@ -77,15 +103,24 @@ bool AttributeFields::HasRow(std::int32_t recordIndex) const {
   return recordIndex >= 0 && recordIndex < rowCount_;
 }
 
-std::string AttributeFields::RecordLayerName(std::int32_t recordIndex) const {
-  if (layerField_ < 0 || !HasRow(recordIndex)) return RecordNumberLayerName(recordIndex);
-  if (layerFieldType_ == FTString) {
-    const char* value = DBFReadStringAttribute(table_, recordIndex, layerField_);
-    if (value == nullptr) return RecordNumberLayerName(recordIndex);
-    return std::string("lvl_") + value;
+std::string_view AttributeFields::RecordLayerName(std::int32_t recordIndex) {
+  if (layerField_ < 0 || !HasRow(recordIndex)) {
+    RecordNumberLayerName(recordIndex, layerName_);
+    return layerName_;
   }
-  double value = DBFReadDoubleAttribute(table_, recordIndex, layerField_);
-  return FormatFixed(value, 0, kLayerNameWidth, true);
+  const char* text = DBFReadStringAttribute(table_, recordIndex, layerField_);
+  if (layerFieldType_ == FTString) {
+    if (text == nullptr) {
+      RecordNumberLayerName(recordIndex, layerName_);
+    } else {
+      layerName_.assign("lvl_").append(text);
+    }
+    return layerName_;
+  }
+  if (text != nullptr && WholeNumberText(text, layerName_)) return layerName_;
+  const double value = DBFReadDoubleAttribute(table_, recordIndex, layerField_);
+  layerName_ = FormatFixed(value, 0, kLayerNameWidth, true);
+  return layerName_;
 }
 
 double AttributeFields::RecordElevation(std::int32_t recordIndex) const {

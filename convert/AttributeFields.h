@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "convert/ConversionLog.h"
 #include "rtl/TableText.h"
@@ -33,10 +34,11 @@ class AttributeFields {
                              ConversionLog& log);
 
   // The record's layer name: "lvl_" and the record number (counted from 1),
-  // "lvl_" and a text value, or a numeric value rounded and padded to 20.
-  // In the table's encoding, as the table holds them; the drawing trims
-  // blanks.
-  std::string RecordLayerName(std::int32_t recordIndex) const;
+  // "lvl_" and a text value, or a numeric value rounded and padded to 20 (a
+  // whole number's digits unpadded). In the table's encoding, as the table
+  // holds them; the drawing trims blanks. Valid until the next call: one
+  // buffer serves every record.
+  std::string_view RecordLayerName(std::int32_t recordIndex);
 
   // The record's elevation field value, or 0.0 without that field or row.
   double RecordElevation(std::int32_t recordIndex) const;
@@ -54,6 +56,7 @@ class AttributeFields {
   int layerField_ = -1;
   DBFFieldType layerFieldType_ = FTString;
   int elevationField_ = -1;
+  std::string layerName_;
 };
 
 }  // namespace dravik

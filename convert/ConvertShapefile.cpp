@@ -64,7 +64,8 @@ class ConversionRun {
   TraceFile trace_;
   AttributeFields fields_;
   std::int32_t shapeType_ = 0;
-  bool vertexZ_ = false;  // each vertex's own Z instead of the record's elevation
+  bool vertexZ_ = false;         // each vertex's own Z instead of the record's elevation
+  bool readsElevation_ = false;  // whether the record's elevation is written at all
   std::unique_ptr<CoordinateTransform> transform_;  // only when reprojecting
 };
 
@@ -126,6 +127,7 @@ void ConversionRun::Run() {
   SHPGetInfo(shp_.get(), &recordCount, &shapeType, minBound, maxBound);
   shapeType_ = shapeType;
   vertexZ_ = options_.zFromGeometry && IsVertexZType(shapeType);
+  readsElevation_ = !vertexZ_ && dxf_.WritesZ(shapeType);
   LogSummary(recordCount, shapeType, minBound, maxBound);
   if (!encoding.IsCodePage932()) log_.AppendLine("文字コード：" + encoding.name);
   if (transform_) {
@@ -197,8 +199,8 @@ void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,
 }
 
 void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
-  const std::string layerName = fields_.RecordLayerName(recordIndex);
-  const double elevation = fields_.RecordElevation(recordIndex);
+  const std::string_view layerName = fields_.RecordLayerName(recordIndex);
+  const double elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
   ShapePtr shape(SHPReadObject(shp_.get(), recordIndex));
   if (!shape) {
     throw EConversionError("レコード " + FormatInt(recordIndex) + " を読み込めません", shapePath_);

@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "rtl/InOutError.h"
+#include "rtl/NumberFormat.h"
 
 namespace dravik {
 namespace {
@@ -38,15 +39,13 @@ void MakeFolders(const std::string& path) {
   if (!S_ISDIR(st.st_mode)) throw EInOutError(kIoPathNotFound, IoOperation::kCreateFolder, path);
 }
 
-char* AppendInt(char* out, std::int32_t value) {
-  return std::to_chars(out, out + 12, value).ptr;
+char* AppendText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
-char* AppendText(char* out, const char* text) {
-  std::size_t n = std::strlen(text);
-  std::memcpy(out, text, n);
-  return out + n;
-}
+// The texts and four numbers of a record's line, with CR LF.
+constexpr std::size_t kMaxLine = 40 + 4 * kMaxIntText;
 
 }  // namespace
 
@@ -60,8 +59,9 @@ std::string PrepareDefaultTraceFilePath() {
 
 void TraceFile::WriteRecord(std::int32_t recordIndex, std::int32_t vertexCount,
                             std::int32_t partCount, std::int32_t secondPartStart) {
-  char line[96];
-  char* p = AppendText(line, "recNum=");
+  // Built straight in the output buffer.
+  char* p = out_.BeginLines(kMaxLine);
+  p = AppendText(p, "recNum=");
   p = AppendInt(p, recordIndex);
   p = AppendText(p, " nVertices=");
   p = AppendInt(p, vertexCount);
@@ -69,7 +69,7 @@ void TraceFile::WriteRecord(std::int32_t recordIndex, std::int32_t vertexCount,
   p = AppendInt(p, partCount);
   p = AppendText(p, " Start=");
   p = AppendInt(p, secondPartStart);
-  out_.WriteLine(std::string_view(line, static_cast<std::size_t>(p - line)));
+  out_.EndLines(AppendText(p, "\r\n"));
 }
 
 void TraceFile::CloseAfterFailure() noexcept {

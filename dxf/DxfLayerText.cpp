@@ -1,6 +1,7 @@
 #include "dxf/DxfLayerText.h"
 
 #include <algorithm>
+#include <array>
 
 #include "rtl/CodePageChars.h"
 #include "rtl/Trim.h"
@@ -12,8 +13,22 @@ namespace {
 // breaks that would split the file's group/value lines.
 constexpr std::string_view kMended = "<>/\\\":;?*|=`\r\n";
 
+constexpr std::array<bool, 0x80> MendedTable() {
+  std::array<bool, 0x80> table{};
+  for (const char c : kMended) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+
+constexpr std::array<bool, 0x80> kMendedTable = MendedTable();
+
 bool IsMended(char32_t c) {
-  return c < 0x80 && kMended.find(static_cast<char>(c)) != std::string_view::npos;
+  return c < 0x80 && kMendedTable[c];
+}
+
+// The usual name holds none: one pass over its bytes.
+bool HoldsMended(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return IsMended(static_cast<unsigned char>(c)); });
 }
 
 bool IsAscii(std::string_view text) {
@@ -51,7 +66,7 @@ void DxfLayerText::Clean(std::string_view layerName, std::string& out) {
 void DxfLayerText::CleanCopied(std::string_view layerName, std::string& out) const {
   const std::string_view text = Trim(layerName);
   out.assign(text);
-  if (text.find_first_of(kMended) == std::string_view::npos) return;
+  if (!HoldsMended(text)) return;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = CodePageCharLength(codePage_, text.substr(i));
     if (length == 1 && IsMended(static_cast<unsigned char>(text[i]))) out[i] = '_';

@@ -165,9 +165,8 @@ std::string FormatFixed(double value, int decimals, int width, bool leftJustify,
 }
 
 std::string FormatInt(std::int64_t value) {
-  char text[24];
-  auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  char text[kMaxIntText];
+  return std::string(text, AppendInt(text, value));
 }
 
 }  // namespace dravik

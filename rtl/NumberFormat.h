@@ -8,6 +8,7 @@
 // "-1.5E20"); infinities are "INF" and "-INF", every NaN is "NAN".
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,5 +37,14 @@ std::string FormatFixed(double value, int decimals, int width, bool leftJustify,
 
 // "%d".
 std::string FormatInt(std::int64_t value);
+
+// Room for the text of any 64-bit integer.
+inline constexpr std::size_t kMaxIntText = 20;
+
+// Writes "%d" of `value` at `out` (kMaxIntText bytes) and returns the end of
+// the text. Inline: per record this is cheaper than any call.
+inline char* AppendInt(char* out, std::int64_t value) {
+  return std::to_chars(out, out + kMaxIntText, value).ptr;
+}
 
 }  // namespace dravik

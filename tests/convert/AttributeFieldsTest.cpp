@@ -98,6 +98,44 @@ TEST_F(FieldSelection, LayerFieldIsMatchedExactlyAndShapesTheLayerNames) {
   }
 }
 
+// Whole numbers take a short cut from the field's text to the layer name; it
+// must give what reading the number and rounding it gives.
+TEST_F(ConversionFixture, NumericLayerFieldTextGivesTheRoundedNumber) {
+  struct Case {
+    std::string text;
+    std::string layer;
+  };
+  const Case cases[] = {{"42", "42"},
+                        {"   -5", "-5"},
+                        {"0042  ", "42"},
+                        {"-0", "0"},
+                        {"-", "0"},
+                        {"", "0"},
+                        {"*****", "0"},
+                        {"+7", "7"},
+                        {"12.5", "13"},
+                        {"-12.5", "-13"},
+                        {"1e3", "1000"},
+                        {"12a", "12"},
+                        {"1 2", "1"},
+                        {"999999999999999", "999999999999999"},
+                        {"-999999999999999", "-999999999999999"},
+                        // Sixteen digits and more: a double no longer holds every one.
+                        {"9007199254740993", "9007199254740992"},
+                        {"0000000000000000007", "7"}};
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT);
+    const int code = shp.AddField("CODE", FTInteger, 19);
+    for (const Case& c : cases) shp.SetRaw(shp.AddPoint(0, 0), code, c.text);
+  }
+  Convert(Base(), "", "CODE");
+  const Lines layers = ValuesAfter(EntityLines(), "  8");
+  ASSERT_EQ(layers.size(), std::size(cases));
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    EXPECT_EQ(layers[i], cases[i].layer) << '"' << cases[i].text << '"';
+  }
+}
+
 TEST_F(ConversionFixture, ElevationFieldIsTheFirstFieldNamedExactlyELEV) {
   struct Case {
     std::vector<std::string> fields;

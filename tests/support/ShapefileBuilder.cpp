@@ -80,6 +80,11 @@ void ShapefileBuilder::SetDouble(int row, int field, double value) {
   DBFWriteDoubleAttribute(dbf_, row, field, value);
 }
 
+void ShapefileBuilder::SetRaw(int row, int field, const std::string& text) {
+  std::string copy = text;  // the library takes a pointer to non-const
+  DBFWriteAttributeDirectly(dbf_, row, field, copy.data());
+}
+
 void ShapefileBuilder::SetInt(int row, int field, int value) {
   DBFWriteIntegerAttribute(dbf_, row, field, value);
 }

@@ -38,6 +38,9 @@ class ShapefileBuilder {
   void SetString(int row, int field, const std::string& value);
   void SetDouble(int row, int field, double value);
   void SetInt(int row, int field, int value);
+  // The field's bytes as given, whatever its type, such as "  007" in a
+  // numeric field.
+  void SetRaw(int row, int field, const std::string& text);
 
   // Writes the headers and closes the files; also done by the destructor.
   void Close();
