@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times dravik-convert on large generated shapefiles against the floor of
-# writing the same bytes with dd, and prints one table row per input. The
+# copying a file of the same size with cp, on tmpfs and on the disk, and prints
+# one table row per input: medians of wall time, the CPU time (user + system)
+# beside it, and the peak resident set. The
 # JGD2011 polylines run twice, as they are (degrees) and reprojected to zone
 # IX of the Japan Plane Rectangular CS (jgd2011+proj); the last line gives
 # what reprojection adds per vertex.
@@ -9,9 +11,11 @@
 #
 # Builds a Release dravik-convert into build-bench/ (or $DRAVIK_BENCH_BUILD),
 # generates the inputs there once (about 440 MB; again only when the
-# generator changes) and writes each drawing to the same folder. Every timed
-# command starts after a sync, with the page cache warm, so that the runs do
-# not pay for each other's write-back.
+# generator changes) and writes each drawing to the same folder (the disk) and
+# to $DRAVIK_BENCH_TMPFS (default /dev/shm). Every timed command starts after
+# a sync, with the page cache warm, so that the runs do not pay for each
+# other's write-back. On a loaded machine wall times swing; the CPU times and
+# the medians are the steadier figures.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,59 +36,77 @@ if [ "$(cat "$data/generated" 2>/dev/null)" != "$stamp" ]; then
   echo "$stamp" >"$data/generated"
 fi
 
-out=$data/out.dxf
-export XDG_CACHE_HOME=$data/cache  # the trace file
+tmpfs=$(mktemp -d "${DRAVIK_BENCH_TMPFS:-/dev/shm}/dravik-bench.XXXXXX")
+trap 'rm -rf "$tmpfs"' EXIT
+disk_out=$data/out.dxf
+tmpfs_out=$tmpfs/out.dxf
+copy_source=$tmpfs/source.dxf  # the drawing's size, for cp
+export XDG_CACHE_HOME=$tmpfs/cache  # the trace file
 export LC_ALL=C
 
-# Runs a command after a sync; prints its wall time in nanoseconds and its
-# peak resident set in KiB.
+# Runs a command that writes OUT after a sync; prints its wall time in
+# nanoseconds, its CPU time (user + system) in nanoseconds and its peak
+# resident set in KiB.
 timed() {
-  rm -f "$out"
+  local target=$1
+  shift
+  rm -f "$target"
   sync
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -v -o "$data/time.txt" "$@" >/dev/null 2>"$data/stderr.txt" || {
+  /usr/bin/time -f '%U %S %M' -o "$data/time.txt" "$@" >/dev/null 2>"$data/stderr.txt" || {
     cat "$data/stderr.txt" >&2
     return 1
   }
   end=$(date +%s%N)
-  echo "$((end - start)) $(sed -n 's/.*Maximum resident set size (kbytes): //p' "$data/time.txt")"
+  awk -v wall="$((end - start))" '{ printf "%.0f %.0f %d\n", wall, ($1 + $2) * 1e9, $3 }' \
+    "$data/time.txt"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf '%-12s %9s %11s %13s %9s %9s %9s %7s %9s\n' input records vertices "output bytes" "wall ms" \
-  "ns/vertex" "dd ms" "x dd" "peak RSS"
+# The first five figures are on tmpfs, the last three on the disk.
+printf '%-12s %9s %11s %13s %8s %7s %9s %6s %6s %8s %7s %6s %9s\n' input records vertices \
+  "output bytes" "wall ms" "CPU ms" ns/vertex "cp ms" "x cp" "disk ms" "cp ms" "x cp" "peak RSS"
 declare -A ns_per_vertex
 for spec in "polylines polylines NAME" "polygonz polygonz NAME" "points points CODE" \
   "jgd2011 jgd2011 NAME" "jgd2011+proj jgd2011 NAME --to-crs EPSG:6677"; do
   read -r label name field options <<<"$spec"
-  convert_ns=()
-  dd_ns=()
-  rss=()
+  tmpfs_ns=() cpu_ns=() disk_ns=() cp_tmpfs_ns=() cp_disk_ns=() rss=()
   for ((r = 0; r < runs; ++r)); do
     # shellcheck disable=SC2086 # the options are words
-    result=$(timed "$build/bin/dravik-convert" --layer-field "$field" $options "$data/$name.shp" \
-      "$out")
-    read -r ns kb <<<"$result"
-    convert_ns+=("$ns")
+    read -r ns cpu kb < <(timed "$tmpfs_out" "$build/bin/dravik-convert" --layer-field "$field" \
+      $options "$data/$name.shp" "$tmpfs_out")
+    tmpfs_ns+=("$ns")
+    cpu_ns+=("$cpu")
     rss+=("$kb")
-    bytes=$(stat -c %s "$out")
-    result=$(timed dd if=/dev/zero of="$out" bs=1M count="$bytes" iflag=count_bytes)
-    read -r ns _ <<<"$result"
-    dd_ns+=("$ns")
+    mv "$tmpfs_out" "$copy_source"
+    # shellcheck disable=SC2086
+    read -r ns _ _ < <(timed "$disk_out" "$build/bin/dravik-convert" --layer-field "$field" \
+      $options "$data/$name.shp" "$disk_out")
+    disk_ns+=("$ns")
+    bytes=$(stat -c %s "$copy_source")
+    read -r ns _ _ < <(timed "$tmpfs_out" cp "$copy_source" "$tmpfs_out")
+    cp_tmpfs_ns+=("$ns")
+    read -r ns _ _ < <(timed "$disk_out" cp "$copy_source" "$disk_out")
+    cp_disk_ns+=("$ns")
   done
   records=$(wc -l <"$XDG_CACHE_HOME/dravik/test.txt")
   vertices=$(awk '{ sub("nVertices=", "", $2); n += $2 } END { print n }' \
     "$XDG_CACHE_HOME/dravik/test.txt")
-  c=$(printf '%s\n' "${convert_ns[@]}" | median)
-  d=$(printf '%s\n' "${dd_ns[@]}" | median)
+  c=$(printf '%s\n' "${tmpfs_ns[@]}" | median)
+  u=$(printf '%s\n' "${cpu_ns[@]}" | median)
+  dc=$(printf '%s\n' "${disk_ns[@]}" | median)
+  ct=$(printf '%s\n' "${cp_tmpfs_ns[@]}" | median)
+  cd=$(printf '%s\n' "${cp_disk_ns[@]}" | median)
   k=$(printf '%s\n' "${rss[@]}" | sort -n | tail -1)
   ns_per_vertex[$label]=$(awk -v c="$c" -v v="$vertices" 'BEGIN { printf "%.1f", c / v }')
-  awk -v n="$label" -v rec="$records" -v v="$vertices" -v b="$bytes" -v c="$c" -v d="$d" -v k="$k" \
-    'BEGIN { printf "%-12s %9d %11d %13d %9.0f %9.1f %9.0f %7.2f %5.1f MiB\n",
-             n, rec, v, b, c / 1e6, c / v, d / 1e6, c / d, k / 1024 }'
+  awk -v n="$label" -v rec="$records" -v v="$vertices" -v b="$bytes" -v c="$c" -v u="$u" \
+    -v dc="$dc" -v ct="$ct" -v cd="$cd" -v k="$k" \
+    'BEGIN { printf "%-12s %9d %11d %13d %8.0f %7.0f %9.1f %6.0f %6.2f %8.0f %7.0f %6.2f %5.1f MiB\n",
+             n, rec, v, b, c / 1e6, u / 1e6, c / v, ct / 1e6, c / ct, dc / 1e6, cd / 1e6, dc / cd,
+             k / 1024 }'
 done
 awk -v plain="${ns_per_vertex[jgd2011]}" -v proj="${ns_per_vertex[jgd2011+proj]}" \
   'BEGIN { printf "reprojection to EPSG:6677 adds %.1f ns/vertex\n", proj - plain }'
-rm -f "$out"
+rm -f "$disk_out"
