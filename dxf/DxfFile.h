@@ -21,7 +21,8 @@ namespace dravik {
 
 class DxfFile {
  public:
-  // Creates the file anew, empty; an existing file is emptied.
+  // Starts the drawing as a new file; the file at `path` stays as it was
+  // until CloseDxfFile puts the whole drawing in its place.
   void OpenDxfFile(const std::string& path);
 
   // When the caller hands each vertex its own Z: the multipatch, which
@@ -53,10 +54,12 @@ class DxfFile {
   // Ends the ENTITIES section and the file.
   void WriteDxfTrailer();
 
+  // Closes the drawing and puts it in place; raises, leaving the path as it
+  // was, when that fails.
   void CloseDxfFile();
 
-  // Closes and removes a file whose run failed, so that no incomplete drawing
-  // is left behind. Never raises.
+  // Drops the drawing of a failed or cancelled run: the path keeps what it
+  // held before. Never raises.
   void DiscardDxfFile() noexcept { out_.Discard(); }
 
   // Whether the vertices of `shapeType` carry the Z handed to WriteVertex;

@@ -16,6 +16,7 @@ class SystemCalls final : public FdCalls {
     return ::pread(fd, out, size, offset);
   }
   int Close(int fd) const override { return ::close(fd); }
+  int Sync(int fd) const override { return ::fsync(fd); }
 };
 
 }  // namespace
@@ -57,6 +58,13 @@ ssize_t PreadAll(const FdCalls& calls, int fd, char* out, std::size_t size, off_
 int CloseFd(const FdCalls& calls, int fd) {
   if (calls.Close(fd) == 0 || errno == EINTR) return 0;
   return errno;
+}
+
+int SyncFd(const FdCalls& calls, int fd) {
+  while (calls.Sync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
 }
 
 }  // namespace dravik

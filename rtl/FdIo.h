@@ -16,6 +16,7 @@ class FdCalls {
   virtual ssize_t Write(int fd, const char* data, std::size_t size) const = 0;
   virtual ssize_t Pread(int fd, char* out, std::size_t size, off_t offset) const = 0;
   virtual int Close(int fd) const = 0;
+  virtual int Sync(int fd) const = 0;  // fsync
 };
 
 // The operating system's own calls.
@@ -34,5 +35,9 @@ ssize_t PreadAll(const FdCalls& calls, int fd, char* out, std::size_t size, off_
 // and counts as closed: Linux releases the descriptor whatever close
 // returns, and a second close could hit a descriptor opened since.
 int CloseFd(const FdCalls& calls, int fd);
+
+// Hands what the system holds of `fd` to the disk (fsync). Returns 0, or the
+// errno of the failure.
+int SyncFd(const FdCalls& calls, int fd);
 
 }  // namespace dravik

@@ -18,4 +18,11 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension) {
   return result;
 }
 
+std::pair<std::string, std::string> SplitFolderAndName(std::string_view path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {".", std::string(path)};
+  return {std::string(slash == 0 ? path.substr(0, 1) : path.substr(0, slash)),
+          std::string(path.substr(slash + 1))};
+}
+
 }  // namespace dravik

@@ -1,9 +1,5 @@
 #include "rtl/TextFileWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -16,24 +12,16 @@ namespace dravik {
 TextFileWriter::TextFileWriter(const FdCalls& calls)
     : calls_(calls), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
-void TextFileWriter::Release() noexcept {
-  fd_.Reset();
-  used_ = 0;
+void TextFileWriter::Create(const std::string& path) {
+  Discard();
+  path_ = path;
+  output_.emplace(AtomicFileOutput::ForPath(path, AtomicFileOutput::Durability::kSynced, calls_));
 }
 
-void TextFileWriter::Create(const std::string& path) {
-  Release();
-  pendingRemoval_ = false;
-  path_ = path;
-  if (path.empty()) throw EInOutError(kIoPathNotFound, IoOperation::kCreate, path);
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!fd.IsOpen()) throw EInOutError::FromErrno(errno, IoOperation::kCreate, path);
-  // Only a regular file that this writer created or emptied is ever removed.
-  struct stat st {};
-  pendingRemoval_ = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
-  fd_ = std::move(fd);
-  device_ = st.st_dev;
-  inode_ = st.st_ino;
+void TextFileWriter::Create(AtomicFileOutput output) {
+  Discard();
+  path_ = output.Path();
+  output_.emplace(std::move(output));
 }
 
 void TextFileWriter::ThrowNotOpen() const {
@@ -41,13 +29,13 @@ void TextFileWriter::ThrowNotOpen() const {
 }
 
 void TextFileWriter::Flush() {
-  const int err = WriteAll(calls_, fd_.Get(), buffer_.get(), used_);
+  const int err = WriteAll(calls_, output_->Fd(), buffer_.get(), used_);
   if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, path_);
   used_ = 0;
 }
 
 void TextFileWriter::WriteLineSlow(std::string_view text) {
-  if (!fd_.IsOpen()) ThrowNotOpen();
+  if (!output_) ThrowNotOpen();
   // A line longer than the buffer is passed through in pieces.
   while (!text.empty()) {
     if (used_ == kBufferSize) Flush();
@@ -63,22 +51,20 @@ void TextFileWriter::WriteLineSlow(std::string_view text) {
 }
 
 void TextFileWriter::Close() {
-  if (!fd_.IsOpen()) ThrowNotOpen();
-  Flush();
-  const int err = CloseFd(calls_, fd_.Release());
-  if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kClose, path_);
-  pendingRemoval_ = false;
+  if (!output_) ThrowNotOpen();
+  try {
+    Flush();
+    output_->Commit();
+  } catch (...) {
+    Discard();
+    throw;
+  }
+  output_.reset();
 }
 
 void TextFileWriter::Discard() noexcept {
-  Release();
-  struct stat st {};
-  // The path must still name the file that was written, not one put there since.
-  if (pendingRemoval_ && ::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ &&
-      st.st_ino == inode_) {
-    ::unlink(path_.c_str());
-  }
-  pendingRemoval_ = false;
+  output_.reset();
+  used_ = 0;
 }
 
 }  // namespace dravik

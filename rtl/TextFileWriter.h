@@ -1,16 +1,16 @@
-// Buffered text output, written strictly forward. Every call tests its result
-// at once and raises EInOutError; lines end with CR LF.
+// Buffered text output, written strictly forward into an AtomicFileOutput.
+// Every call tests its result at once and raises EInOutError; lines end with
+// CR LF.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "rtl/AtomicFileOutput.h"
 #include "rtl/FdIo.h"
-#include "rtl/UniqueFd.h"
 
 namespace dravik {
 
@@ -20,13 +20,16 @@ class TextFileWriter {
 
   // `calls` makes the system calls; tests hand in their own.
   explicit TextFileWriter(const FdCalls& calls = SystemFdCalls());
-  ~TextFileWriter() = default;  // releases the file without flushing or raising
+  ~TextFileWriter() = default;  // discards an unfinished file without raising
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-  // Creates the file anew (an existing one is emptied). On failure nothing is
-  // created and the error is raised.
+  // Starts a new file that takes the place of `path` once it is closed,
+  // handed to the disk on the way (AtomicFileOutput::ForPath); until then the
+  // file at `path` stays as it was. On failure the error is raised.
   void Create(const std::string& path);
+  // Starts writing into `output`.
+  void Create(AtomicFileOutput output);
 
   // Appends `text` and CR LF. A failed hand-over of the buffer to the system
   // raises here.
@@ -35,7 +38,7 @@ class TextFileWriter {
       WriteLineSlow(text);
       return;
     }
-    if (!fd_.IsOpen()) ThrowNotOpen();
+    if (!output_) ThrowNotOpen();
     char* at = buffer_.get() + used_;
     if (!text.empty()) std::char_traits<char>::copy(at, text.data(), text.size());
     at[text.size()] = '\r';
@@ -48,37 +51,35 @@ class TextFileWriter {
   // EndLines. When the buffer lacks the room it is handed to the system
   // first, which may raise like WriteLine.
   char* BeginLines(std::size_t size) {
-    if (!fd_.IsOpen()) ThrowNotOpen();
+    if (!output_) ThrowNotOpen();
     if (used_ + size > kBufferSize) Flush();
     return buffer_.get() + used_;
   }
   // `end` is one past the last byte written since BeginLines.
   void EndLines(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_.get()); }
 
-  // Writes what is buffered and closes the file; raises when either fails.
+  // Writes what is buffered, closes the file and puts it in place. When any
+  // of it fails the error is raised, the file is discarded and the path
+  // keeps what it held before.
   void Close();
 
-  // Closes without writing what is buffered and removes the file, unless it
-  // was closed successfully. Never raises: it is the clean-up after a failure
-  // that is already being reported.
+  // Drops an unfinished file without writing what is buffered: the path
+  // keeps what it held before. Never raises: it is the clean-up after a
+  // failure that is already being reported, or after a cancel.
   void Discard() noexcept;
 
-  bool IsOpen() const noexcept { return fd_.IsOpen(); }
+  bool IsOpen() const noexcept { return output_.has_value(); }
 
  private:
   void WriteLineSlow(std::string_view text);
   void Flush();
   [[noreturn]] void ThrowNotOpen() const;
-  void Release() noexcept;
 
   const FdCalls& calls_;
-  UniqueFd fd_;
-  std::string path_;  // for messages and for Discard
+  std::optional<AtomicFileOutput> output_;
+  std::string path_;  // for messages
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
-  bool pendingRemoval_ = false;  // created and not yet closed successfully
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
 };
 
 }  // namespace dravik

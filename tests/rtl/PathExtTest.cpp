@@ -24,5 +24,13 @@ TEST(PathExt, RemovesTheExtension) {
   EXPECT_EQ(RemoveFileExt("/a.b/roads"), "/a.b/roads");
 }
 
+TEST(PathExt, SplitsTheFolderFromTheName) {
+  using Split = std::pair<std::string, std::string>;
+  EXPECT_EQ(SplitFolderAndName("/a/b.dxf"), Split("/a", "b.dxf"));
+  EXPECT_EQ(SplitFolderAndName("b.dxf"), Split(".", "b.dxf"));
+  EXPECT_EQ(SplitFolderAndName("/b.dxf"), Split("/", "b.dxf"));
+  EXPECT_EQ(SplitFolderAndName("a/"), Split("a", ""));
+}
+
 }  // namespace
 }  // namespace dravik

@@ -42,6 +42,14 @@ class ScriptedFdCalls : public FdCalls {
     return 0;
   }
 
+  int Sync(int fd) const override {
+    ++calls_;
+    const Step step = Next();
+    if (step == Step::kInterrupt) return Fail(EINTR);
+    if (step == Step::kFail) return Fail(failure_);
+    return ::fsync(fd);
+  }
+
   int Calls() const { return calls_; }
   bool ScriptDone() const { return script_.empty(); }
 

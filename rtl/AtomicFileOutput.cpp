@@ -1,0 +1,233 @@
+#include "rtl/AtomicFileOutput.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "rtl/InOutError.h"
+#include "rtl/PathExt.h"
+
+namespace dravik {
+namespace {
+
+// As many links as the kernel follows before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+// How much of the target's name the temporary name repeats, leaving room
+// for its own parts within the 255 bytes of a name.
+constexpr std::size_t kNameInTemporary = 200;
+constexpr int kNameAttempts = 100;
+
+[[noreturn]] void Raise(int err, IoOperation operation, const std::string& path) {
+  throw EInOutError::FromErrno(err, operation, path);
+}
+
+// The file that `path` names once every symbolic link on the way to it is
+// followed. A link to nothing gives the path it points to, where the new
+// file then goes. Errors name `given`.
+std::string FollowLinks(std::string path, const std::string& given) {
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::array<char, PATH_MAX> target;
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) Raise(errno, IoOperation::kCreate, given);
+    if (n == 0 || static_cast<std::size_t>(n) == target.size()) {
+      Raise(ENAMETOOLONG, IoOperation::kCreate, given);
+    }
+    std::string next(target.data(), static_cast<std::size_t>(n));
+    // A relative link is relative to the folder that holds it.
+    const auto slash = path.rfind('/');
+    if (next.front() != '/' && slash != std::string::npos) next.insert(0, path, 0, slash + 1);
+    path = std::move(next);
+  }
+  Raise(ELOOP, IoOperation::kCreate, given);
+}
+
+// A hidden name that no one else will pick: ".<name>.<10 random characters>.tmp".
+std::string TemporaryName(std::string_view name) {
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    bits = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
+           static_cast<std::uint64_t>(now.tv_sec) ^ static_cast<std::uint64_t>(::getpid()) << 32;
+  }
+  constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string text = ".";
+  text.append(name.substr(0, kNameInTemporary));
+  text += '.';
+  for (int i = 0; i < 10; ++i, bits /= kDigits.size()) text += kDigits[bits % kDigits.size()];
+  return text + ".tmp";
+}
+
+}  // namespace
+
+AtomicFileOutput::AtomicFileOutput(const FdCalls& calls, std::string path, Durability durability)
+    : calls_(calls), path_(std::move(path)), durability_(durability) {}
+
+AtomicFileOutput::AtomicFileOutput(AtomicFileOutput&& other) noexcept
+    : calls_(other.calls_),
+      path_(std::move(other.path_)),
+      durability_(other.durability_),
+      file_(std::move(other.file_)),
+      folder_(std::move(other.folder_)),
+      name_(std::move(other.name_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      unnamed_(other.unnamed_),
+      device_(other.device_),
+      inode_(other.inode_) {}
+
+AtomicFileOutput::~AtomicFileOutput() {
+  Abandon();
+}
+
+AtomicFileOutput AtomicFileOutput::ForPath(const std::string& path, Durability durability,
+                                           const FdCalls& calls) {
+  if (path.empty()) throw EInOutError(kIoPathNotFound, IoOperation::kCreate, path);
+  const std::string target = FollowLinks(path, path);
+  std::optional<mode_t> keepMode;
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return Direct(target, path, calls);
+    keepMode = st.st_mode & 0777;
+  } else if (errno != ENOENT) {
+    Raise(errno, IoOperation::kCreate, path);
+  }
+  const auto [folderPath, name] = SplitFolderAndName(target);
+  UniqueFd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.IsOpen()) Raise(errno, IoOperation::kCreate, path);
+  AtomicFileOutput output(calls, path, durability);
+  output.folder_ = std::move(folder);
+  output.name_ = name;
+  output.CreateTemporary(keepMode);
+  return output;
+}
+
+AtomicFileOutput AtomicFileOutput::InFolder(UniqueFd folder, const std::string& name,
+                                            std::string path, Durability durability,
+                                            const FdCalls& calls) {
+  AtomicFileOutput output(calls, std::move(path), durability);
+  std::optional<mode_t> keepMode;
+  struct stat st {};
+  if (::fstatat(folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode)) Raise(EISDIR, IoOperation::kCreate, output.path_);
+    if (S_ISREG(st.st_mode)) keepMode = st.st_mode & 0777;
+  } else if (errno != ENOENT) {
+    Raise(errno, IoOperation::kCreate, output.path_);
+  }
+  output.folder_ = std::move(folder);
+  output.name_ = name;
+  output.CreateTemporary(keepMode);
+  return output;
+}
+
+AtomicFileOutput AtomicFileOutput::Direct(const std::string& target, std::string path,
+                                          const FdCalls& calls) {
+  AtomicFileOutput output(calls, std::move(path), Durability::kRenamedOnly);
+  output.file_.Reset(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!output.file_.IsOpen()) Raise(errno, IoOperation::kCreate, output.path_);
+  // A regular file put there since it was looked at is not written in place.
+  struct stat st {};
+  if (::fstat(output.file_.Get(), &st) != 0 || S_ISREG(st.st_mode)) {
+    Raise(EAGAIN, IoOperation::kCreate, output.path_);
+  }
+  return output;
+}
+
+void AtomicFileOutput::CreateTemporary(std::optional<mode_t> keepMode) {
+  file_.Reset(::openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  unnamed_ = file_.IsOpen();
+  if (!unnamed_) {
+    // How a file system or kernel without unnamed files says so.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      Raise(errno, IoOperation::kCreate, path_);
+    }
+    for (int attempt = 1; !file_.IsOpen(); ++attempt) {
+      std::string name = TemporaryName(name_);
+      file_.Reset(::openat(folder_.Get(), name.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+      if (file_.IsOpen()) {
+        temporary_ = std::move(name);
+      } else if (errno != EEXIST || attempt == kNameAttempts) {
+        Raise(errno, IoOperation::kCreate, path_);
+      }
+    }
+  }
+  struct stat st {};
+  if (::fstat(file_.Get(), &st) != 0) Raise(errno, IoOperation::kCreate, path_);
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  // A replaced file keeps its permission bits; a new one has 0666 less the
+  // umask. A file system without permission bits refuses to change them.
+  if (keepMode && ::fchmod(file_.Get(), *keepMode) != 0 && errno != EPERM && errno != EOPNOTSUPP) {
+    Raise(errno, IoOperation::kCreate, path_);
+  }
+}
+
+void AtomicFileOutput::NameUnnamedFile() {
+  const std::string procPath = "/proc/self/fd/" + std::to_string(file_.Get());
+  for (int attempt = 1;; ++attempt) {
+    std::string name = TemporaryName(name_);
+    // Linking the descriptor itself needs a privilege (CAP_DAC_READ_SEARCH);
+    // its /proc entry names the same file for every process.
+    if (::linkat(file_.Get(), "", folder_.Get(), name.c_str(), AT_EMPTY_PATH) == 0 ||
+        ::linkat(AT_FDCWD, procPath.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary_ = std::move(name);
+      unnamed_ = false;
+      return;
+    }
+    if (errno != EEXIST || attempt == kNameAttempts) Raise(errno, IoOperation::kCreate, path_);
+  }
+}
+
+void AtomicFileOutput::Commit() {
+  if (!file_.IsOpen()) throw EInOutError(kIoFileNotOpen, IoOperation::kClose, path_);
+  if (!folder_.IsOpen()) {  // written directly
+    const int err = CloseFd(calls_, file_.Release());
+    if (err != 0) Raise(err, IoOperation::kClose, path_);
+    return;
+  }
+  if (durability_ == Durability::kSynced) {
+    const int err = SyncFd(calls_, file_.Get());
+    if (err != 0) Raise(err, IoOperation::kClose, path_);
+  }
+  // An unnamed file cannot be renamed; it gets a temporary name first.
+  if (unnamed_) NameUnnamedFile();
+  const int err = CloseFd(calls_, file_.Release());
+  if (err != 0) Raise(err, IoOperation::kClose, path_);
+  if (::renameat(folder_.Get(), temporary_.c_str(), folder_.Get(), name_.c_str()) != 0) {
+    Raise(errno, IoOperation::kCreate, path_);
+  }
+  temporary_.clear();
+  if (durability_ == Durability::kSynced) {
+    // The new name is on the disk once the folder is. Some file systems
+    // cannot sync a folder (EINVAL) and have nothing to wait for.
+    const int folderErr = SyncFd(calls_, folder_.Get());
+    if (folderErr != 0 && folderErr != EINVAL) Raise(folderErr, IoOperation::kClose, path_);
+  }
+  folder_.Reset();
+}
+
+void AtomicFileOutput::Abandon() noexcept {
+  file_.Reset();  // an unnamed file goes with its last descriptor
+  struct stat st {};
+  // Removes the name only while it still names the file made here.
+  if (!temporary_.empty() &&
+      ::fstatat(folder_.Get(), temporary_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      st.st_dev == device_ && st.st_ino == inode_) {
+    ::unlinkat(folder_.Get(), temporary_.c_str(), 0);
+  }
+  temporary_.clear();
+  folder_.Reset();
+}
+
+}  // namespace dravik

@@ -1,0 +1,77 @@
+// A file that takes the place of the one at its path only once it is whole.
+//
+// The bytes go to a new file in the target's folder: an unnamed one
+// (O_TMPFILE) where the file system has it, else a hidden one with a name of
+// its own, created exclusively. Commit() hands it to the disk, closes it and
+// renames it over the target, so the path holds either the file it held
+// before or the whole new one, whatever happens: a failure, a kill, a power
+// loss, another run writing the same path (the last to finish wins).
+// Destroying the output without Commit() removes the new file and nothing
+// else: that is how a failed or cancelled run ends.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "rtl/FdIo.h"
+#include "rtl/UniqueFd.h"
+
+namespace dravik {
+
+class AtomicFileOutput {
+ public:
+  // Whether Commit() waits until the file and its name are on the disk
+  // (fsync), so that they survive a power loss too.
+  enum class Durability { kSynced, kRenamedOnly };
+
+  // The output for `path` as the user names it. A symbolic link there is
+  // followed to the file it names, which is replaced while the link stays.
+  // A path that exists and is not a regular file (a FIFO, /dev/null) is
+  // written directly, as it is. Raises EInOutError naming `path`.
+  static AtomicFileOutput ForPath(const std::string& path, Durability durability,
+                                  const FdCalls& calls = SystemFdCalls());
+
+  // The output for the entry `name` of the open folder `folder`, whatever the
+  // entry is: a link or FIFO there is replaced, never followed or opened; a
+  // folder is refused. `path` names the file in messages.
+  static AtomicFileOutput InFolder(UniqueFd folder, const std::string& name, std::string path,
+                                   Durability durability, const FdCalls& calls = SystemFdCalls());
+
+  AtomicFileOutput(AtomicFileOutput&& other) noexcept;
+  AtomicFileOutput& operator=(AtomicFileOutput&&) = delete;
+  AtomicFileOutput(const AtomicFileOutput&) = delete;
+  AtomicFileOutput& operator=(const AtomicFileOutput&) = delete;
+  // Without a successful Commit(): removes the new file. Never raises.
+  ~AtomicFileOutput();
+
+  // Where the bytes go.
+  int Fd() const noexcept { return file_.Get(); }
+  const std::string& Path() const noexcept { return path_; }
+
+  // Closes the file and puts it in place. On failure the target is left as
+  // it was, the new file is removed when the output goes, and EInOutError
+  // naming the path is raised.
+  void Commit();
+
+ private:
+  AtomicFileOutput(const FdCalls& calls, std::string path, Durability durability);
+  static AtomicFileOutput Direct(const std::string& target, std::string path, const FdCalls& calls);
+  void CreateTemporary(std::optional<mode_t> keepMode);
+  void NameUnnamedFile();
+  void Abandon() noexcept;
+
+  const FdCalls& calls_;
+  std::string path_;  // as the caller named it, for messages
+  Durability durability_;
+  UniqueFd file_;
+  UniqueFd folder_;        // closed for a file written directly
+  std::string name_;       // the target's name in folder_
+  std::string temporary_;  // the new file's name in folder_; empty while it has none
+  bool unnamed_ = false;   // created with O_TMPFILE and not yet linked
+  dev_t device_ = 0;       // of the new file, to remove no other
+  ino_t inode_ = 0;
+};
+
+}  // namespace dravik
