@@ -1,5 +1,6 @@
-// A conversion that cannot go on for a reason other than file output: an
-// input file that cannot be opened or read. Its text names the file.
+// A conversion that cannot go on for a reason other than a failed file
+// operation: an input file that cannot be opened or read, or an output path
+// the run refuses to write. Its text names the file.
 #pragma once
 
 #include <stdexcept>

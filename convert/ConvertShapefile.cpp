@@ -9,6 +9,7 @@
 #include "convert/AttributeFields.h"
 #include "convert/ConversionError.h"
 #include "convert/CoordinateTransform.h"
+#include "convert/OutputPathCheck.h"
 #include "convert/PrjFile.h"
 #include "convert/ShapefileCheck.h"
 #include "convert/ShapefileHandles.h"
@@ -39,7 +40,8 @@ class ConversionRun {
 
   void Run();
 
-  // Leaves no incomplete drawing behind a failure.
+  // Leaves no incomplete drawing behind a failure: the drawing's path keeps
+  // what it held; the trace of the records so far takes the trace's place.
   void Abandon() noexcept {
     dxf_.DiscardDxfFile();
     trace_.CloseAfterFailure();
@@ -105,6 +107,8 @@ bool AllFinite(const double* values, std::int32_t count) {
 void ConversionRun::Run() {
   const std::string baseName = RemoveFileExt(options_.shapefilePath);
   const std::string dxfFileName = DxfFileName(options_.dxfPath);
+  const bool defaultTrace = options_.traceFilePath.empty();
+  const std::string tracePath = defaultTrace ? DefaultTraceFilePath() : options_.traceFilePath;
   shapePath_ = baseName + ".shp";
   tablePath_ = baseName + ".dbf";
 
@@ -116,6 +120,7 @@ void ConversionRun::Run() {
   if (dxfFileName.empty()) {
     throw EInOutError(kIoPathNotFound, IoOperation::kCreate, options_.dxfPath);
   }
+  CheckOutputsAreNotInputs(baseName, dxfFileName, tracePath);
   dxf_.OpenDxfFile(dxfFileName);
   dxf_.WriteVertexZOfEveryZType(options_.zFromGeometry);
   dxf_.UseTextEncoding(encoding);
@@ -134,8 +139,8 @@ void ConversionRun::Run() {
     log_.AppendLine("座標系：" + transform_->SourceName() + " → " + transform_->TargetName());
   }
 
-  trace_.Create(options_.traceFilePath.empty() ? PrepareDefaultTraceFilePath()
-                                               : options_.traceFilePath);
+  if (defaultTrace) MakeDefaultTraceFolder();
+  trace_.Create(tracePath);
   WriteHeader(minBound, maxBound);
   const std::int32_t maxElements = MaxElementCount(options_.maxElementCountText);
   const int fieldCount = DBFGetFieldCount(dbf_.get());

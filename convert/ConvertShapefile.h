@@ -11,10 +11,12 @@
 
 namespace dravik {
 
-// Either runs to its end or raises: EInOutError for file output,
-// EConversionError for input that cannot be read; both name their file. On
-// failure every file and handle is released and the incomplete DXF file is
-// removed.
+// Either runs to its end or raises: EInOutError for a failed file operation,
+// EConversionError for input that cannot be converted or an output path that
+// is refused; both name their file. The drawing is written as a new file and
+// takes the place of the one at its path only when it is whole, so on
+// failure the path keeps what it held before; every file and handle is
+// released.
 void ConvertShapefile(const ConversionOptions& options, ConversionLog& log);
 
 // The record limit that the maximum element count text gives: no limit

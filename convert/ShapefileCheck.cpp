@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
 #include "convert/ConversionError.h"
 #include "rtl/FdIo.h"
+#include "rtl/InOutError.h"
 #include "rtl/UniqueFd.h"
 
 namespace dravik {
@@ -26,9 +28,13 @@ constexpr std::int64_t kTableHeaderSize = 32;
 class InputFile {
  public:
   explicit InputFile(std::string path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), path_(std::move(path)) {}
+      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+        error_(fd_.IsOpen() ? 0 : errno),
+        path_(std::move(path)) {}
 
   bool IsOpen() const { return fd_.IsOpen(); }
+  // Why it could not be opened (errno).
+  int Error() const { return error_; }
   const std::string& Path() const { return path_; }
 
   // The size of a regular file; -1 for anything else.
@@ -46,14 +52,29 @@ class InputFile {
 
  private:
   UniqueFd fd_;
+  int error_;
   std::string path_;
 };
+
+// A file that is missing gives shapelib's own "cannot open"; one that is
+// there but cannot be opened (no file handle left, no permission) gives its
+// reason instead of the failure that would follow from it.
+bool IsMissing(int err) {
+  return err == ENOENT || err == ENOTDIR;
+}
 
 // shapelib tries the lower-case extension first, then the upper-case one.
 InputFile OpenAsShapelibDoes(const std::string& baseName, const char* lower, const char* upper) {
   InputFile lowerCase(baseName + lower);
   if (lowerCase.IsOpen()) return lowerCase;
-  return InputFile(baseName + upper);
+  InputFile upperCase(baseName + upper);
+  if (upperCase.IsOpen()) return upperCase;
+  for (const InputFile* file : {&lowerCase, &upperCase}) {
+    if (!IsMissing(file->Error())) {
+      throw EInOutError::FromErrno(file->Error(), IoOperation::kOpen, file->Path());
+    }
+  }
+  return upperCase;
 }
 
 std::uint32_t BigEndian32(const unsigned char* p) {
@@ -115,13 +136,18 @@ void CheckIndexLength(const InputFile& index) {
 }  // namespace
 
 void CheckShapefileBeforeOpening(const std::string& baseName) {
-  // Without both files shapelib gives no handle, and the run says so.
-  const InputFile shapes = OpenAsShapelibDoes(baseName, ".shp", ".SHP");
-  if (!shapes.IsOpen()) return;
-  const InputFile index = OpenAsShapelibDoes(baseName, ".shx", ".SHX");
-  if (!index.IsOpen()) return;
-  CheckIndexLength(index);
-  CheckBounds(shapes);
+  // Without both files shapelib gives no handle, and the run says so. One
+  // file is open at a time.
+  {
+    const InputFile shapes = OpenAsShapelibDoes(baseName, ".shp", ".SHP");
+    if (!shapes.IsOpen()) return;
+    CheckBounds(shapes);
+  }
+  {
+    const InputFile index = OpenAsShapelibDoes(baseName, ".shx", ".SHX");
+    if (!index.IsOpen()) return;
+    CheckIndexLength(index);
+  }
   const InputFile table = OpenAsShapelibDoes(baseName, ".dbf", ".DBF");
   if (table.IsOpen()) CheckTableLength(table);
 }

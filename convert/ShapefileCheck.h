@@ -6,7 +6,8 @@
 
 namespace dravik {
 
-// Raises EConversionError when the files under `baseName` cannot be read safely.
+// Raises EConversionError when the files under `baseName` cannot be read
+// safely, and EInOutError when one that is there cannot be opened.
 void CheckShapefileBeforeOpening(const std::string& baseName);
 
 }  // namespace dravik

@@ -1,9 +1,11 @@
 #include "convert/ShapefileHandles.h"
 
+#include <cerrno>
 #include <charconv>
 
 #include "convert/BufferedReadHooks.h"
 #include "convert/ConversionError.h"
+#include "rtl/InOutError.h"
 
 namespace dravik {
 namespace {
@@ -33,13 +35,24 @@ SAHooks ReadHooks() {
   return hooks;
 }
 
+// shapelib gives no reason when it gives no handle; the errno of a file that
+// could not be opened for want of descriptors survives it. That, not the
+// format, is then the cause to report.
+void RaiseIfOutOfFileHandles(int err, const std::string& path) {
+  if (err == EMFILE || err == ENFILE) throw EInOutError::FromErrno(err, IoOperation::kOpen, path);
+}
+
 }  // namespace
 
 ShpHandlePtr OpenShapeFile(const std::string& baseName) {
   std::string path = baseName + ".shp";
   SAHooks hooks = ReadHooks();
+  errno = 0;
   ShpHandlePtr handle(SHPOpenLL(path.c_str(), "rb", &hooks));
-  if (!handle) throw EConversionError("シェープファイルを開けません", path);
+  if (!handle) {
+    RaiseIfOutOfFileHandles(errno, path);
+    throw EConversionError("シェープファイルを開けません", path);
+  }
   // The run releases each shape before it reads the next, so the library may
   // reuse one shape's memory for every record instead of allocating anew.
   SHPSetFastModeReadObject(handle.get(), 1);
@@ -49,8 +62,12 @@ ShpHandlePtr OpenShapeFile(const std::string& baseName) {
 DbfHandlePtr OpenAttributeTable(const std::string& baseName) {
   std::string path = baseName + ".dbf";
   SAHooks hooks = ReadHooks();
+  errno = 0;
   DbfHandlePtr handle(DBFOpenLL(path.c_str(), "rb", &hooks));
-  if (!handle) throw EConversionError("属性テーブルを開けません", path);
+  if (!handle) {
+    RaiseIfOutOfFileHandles(errno, path);
+    throw EConversionError("属性テーブルを開けません", path);
+  }
   return handle;
 }
 

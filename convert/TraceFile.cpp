@@ -1,5 +1,6 @@
 #include "convert/TraceFile.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/ConversionError.h"
+#include "rtl/AtomicFileOutput.h"
 #include "rtl/InOutError.h"
 #include "rtl/NumberFormat.h"
+#include "rtl/PathExt.h"
+#include "rtl/UniqueFd.h"
 
 namespace dravik {
 namespace {
@@ -47,14 +52,35 @@ char* AppendText(char* out, std::string_view text) {
 // The texts and four numbers of a record's line, with CR LF.
 constexpr std::size_t kMaxLine = 40 + 4 * kMaxIntText;
 
-}  // namespace
-
-std::string PrepareDefaultTraceFilePath() {
+std::string DefaultTraceFolder() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
   std::string base = cache != nullptr && *cache == '/' ? cache : HomeFolder() + "/.cache";
-  std::string folder = base + "/dravik";
-  MakeFolders(folder);
-  return folder + "/test.txt";
+  return base + "/dravik";
+}
+
+}  // namespace
+
+std::string DefaultTraceFilePath() {
+  return DefaultTraceFolder() + "/test.txt";
+}
+
+void MakeDefaultTraceFolder() {
+  MakeFolders(DefaultTraceFolder());
+}
+
+void TraceFile::Create(const std::string& path) {
+  const auto [folderPath, name] = SplitFolderAndName(path);
+  if (name.empty()) throw EInOutError(kIoPathNotFound, IoOperation::kCreate, path);
+  UniqueFd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat st {};
+  if (!folder.IsOpen() || ::fstat(folder.Get(), &st) != 0) {
+    throw EInOutError::FromErrno(errno, IoOperation::kCreate, path);
+  }
+  if (st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH) != 0) {
+    throw EConversionError("トレースファイルのフォルダを他のユーザーが変更できます", folderPath);
+  }
+  out_.Create(AtomicFileOutput::InFolder(std::move(folder), name, path,
+                                         AtomicFileOutput::Durability::kRenamedOnly));
 }
 
 void TraceFile::WriteRecord(std::int32_t recordIndex, std::int32_t vertexCount,

@@ -153,11 +153,12 @@ TEST_F(ConversionFailure, DefaultTraceFileLivesInTheCacheFolder) {
   ConvertShapefile(options, log_);
   EXPECT_EQ(CrLfLines(ReadFile(dir_ / "cache/dravik/test.txt")).size(), 3u);
   // A cache "folder" that is a file cannot hold the trace file; the message
-  // names the folder, not the drawing.
+  // names the folder, not the drawing, and the drawing made before stays.
+  const std::string drawing = ReadFile(DxfPath());
   test::WriteFile(dir_ / "cachefile", "");
   cache.Set(dir_ / "cachefile");
   EXPECT_EQ(FailureOf(options), "不正なファイル名です: " + dir_ / "cachefile/dravik");
-  EXPECT_FALSE(FileExists(DxfPath()));
+  EXPECT_EQ(ReadFile(DxfPath()), drawing);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "tests/reliability/FileDamage.h"
 #include "tests/reliability/RunGuard.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ExpectedDxf.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
@@ -285,15 +286,7 @@ TEST_P(DamagedInput, SettlesOnItsOutcome) {
   }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<DamageCase>& info) {
-  std::string name = info.param.name;
-  for (char& ch : name) {
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shapefiles, DamagedInput, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Shapefiles, DamagedInput, ::testing::ValuesIn(kCases), CaseName());
 
 // A line record whose part count says it has no part table is read as a
 // shape without parts: one polyline over all its vertices, closed by its

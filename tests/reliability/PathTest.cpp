@@ -1,9 +1,11 @@
-// What the paths of a run may name besides plain files: FIFOs, links and
-// names that are no file names. Each case either converts or stops with its
-// message, never blocks, and leaves every file it was not asked to write as
-// it was (RunGuard).
+// What the paths of a run may name besides plain files: FIFOs, links, names
+// that are no file names, folders that others control. Each case either
+// converts or stops with its message, never blocks, and leaves every file it
+// was not asked to write as it was (RunGuard).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "tests/reliability/RunGuard.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -23,6 +26,10 @@ namespace fs = std::filesystem;
 struct Paths {
   std::string in, out, base;
   ConversionOptions options;
+  // A process reading a FIFO at the drawing's path into `read`, apart from
+  // this one, whose open files RunGuard counts.
+  pid_t reader = -1;
+  std::string read;
 };
 
 struct PathCase {
@@ -53,6 +60,53 @@ std::function<void(Paths&)> DxfNamed(const std::string& dxfName) {
   return [dxfName](Paths& p) { p.options.dxfPath = p.out + "/" + dxfName; };
 }
 
+std::string Dxf(const Paths& p) {
+  return p.options.dxfPath;
+}
+
+mode_t PermissionBits(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 0777;
+}
+
+mode_t Umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+void ExpectWholeDrawing(const std::string& bytes) {
+  const std::vector<std::string> lines = CrLfLines(bytes);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.front(), "  0");
+  EXPECT_EQ(lines.back(), "EOF");
+}
+
+std::function<std::string(const Paths&)> SameFileAs(const std::string& extension) {
+  return [extension](const Paths& p) {
+    return "出力先が " + p.base + extension + " と同じファイルです: " + Dxf(p);
+  };
+}
+
+void UseTraceFolder(Paths& p, const std::string& folder) {
+  p.options.traceFilePath = folder + "/trace.txt";
+}
+
+std::string RefusedTraceFolder(const std::string& folder) {
+  return "トレースファイルのフォルダを他のユーザーが変更できます: " + folder;
+}
+
+// A folder that belongs to someone else: made and handed over by root,
+// else one of root's.
+std::string ForeignFolder(const Paths& p) {
+  if (::geteuid() != 0) return "/";
+  const std::string folder = p.out + "/foreign";
+  fs::create_directories(folder);
+  EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  return folder;
+}
+
 const PathCase kCases[] = {
     // Inputs that are FIFOs: opening one for reading would wait for a writer.
     {"shp is a FIFO", [](Paths& p) { MakeFifo(p.base + ".shp"); },
@@ -63,11 +117,83 @@ const PathCase kCases[] = {
      [](const Paths& p) { return "属性テーブルを開けません: " + p.base + ".dbf"; }},
     {"cpg is a FIFO", [](Paths& p) { MakeFifo(p.base + ".cpg"); }, Converts},
 
+    // The drawing's path as a link or a file of another kind.
+    {"new drawing", [](Paths&) {}, Converts,
+     [](const Paths& p) { EXPECT_EQ(PermissionBits(Dxf(p)), 0666 & ~Umask()); }},
+    {"symlink to a regular file",
+     [](Paths& p) {
+       WriteFile(p.out + "/real.dxf", "old");
+       ::chmod((p.out + "/real.dxf").c_str(), 0640);
+       fs::create_symlink("real.dxf", Dxf(p));
+     },
+     Converts,
+     [](const Paths& p) {
+       // Replaced through the link, which stays, keeping its permission bits.
+       EXPECT_EQ(fs::read_symlink(Dxf(p)), "real.dxf");
+       ExpectWholeDrawing(ReadFile(p.out + "/real.dxf"));
+       EXPECT_EQ(PermissionBits(p.out + "/real.dxf"), 0640u);
+     }},
+    {"symlink to the shx", [](Paths& p) { fs::create_symlink(p.base + ".shx", Dxf(p)); },
+     SameFileAs(".shx")},
+    {"symlink to a symlink to the shp",
+     [](Paths& p) {
+       fs::create_symlink(p.base + ".shp", p.out + "/link");
+       fs::create_symlink("link", Dxf(p));
+     },
+     SameFileAs(".shp")},
+    {"hard link to the dbf", [](Paths& p) { fs::create_hard_link(p.base + ".dbf", Dxf(p)); },
+     SameFileAs(".dbf")},
+    {"hard link to the trace file",
+     [](Paths& p) {
+       WriteFile(p.options.traceFilePath, "trace");
+       fs::create_hard_link(p.options.traceFilePath, Dxf(p));
+     },
+     [](const Paths& p) {
+       return "出力先が " + p.options.traceFilePath + " と同じファイルです: " + Dxf(p);
+     }},
+    {"FIFO as target with a reader",
+     [](Paths& p) {
+       MakeFifo(Dxf(p));
+       p.read = p.in + "/../read.dxf";
+       p.reader = ::fork();
+       if (p.reader == 0) {
+         WriteFile(p.read, ReadFile(Dxf(p)));
+         ::_exit(0);
+       }
+     },
+     Converts,
+     [](const Paths& p) {
+       EXPECT_TRUE(fs::is_fifo(Dxf(p)));
+       ExpectWholeDrawing(ReadFile(p.read));
+     }},
+
     // Drawing names that leave no file name once the extension goes.
     {"dot", DxfNamed("."), InvalidName(".")},
     {"dot dot", DxfNamed(".."), InvalidName("..")},
     {"hidden name only", DxfNamed(".profile"), InvalidName(".profile")},
     {"folder and hidden name", DxfNamed("sub/.x"), InvalidName("sub/.x")},
+
+    // The trace file's folder: nobody else may put a link there.
+    {"planted trace symlink",
+     [](Paths& p) {
+       WriteFile(p.in + "/../victim", "secret");
+       fs::create_symlink(p.in + "/../victim", p.options.traceFilePath);
+     },
+     Converts,
+     [](const Paths& p) {
+       EXPECT_EQ(ReadFile(p.in + "/../victim"), "secret");
+       EXPECT_FALSE(fs::is_symlink(p.options.traceFilePath));
+       EXPECT_EQ(CrLfLines(ReadFile(p.options.traceFilePath)).size(), 1u);
+     }},
+    {"foreign-owned trace folder", [](Paths& p) { UseTraceFolder(p, ForeignFolder(p)); },
+     [](const Paths& p) { return RefusedTraceFolder(ForeignFolder(p)); }},
+    {"trace folder writable by others",
+     [](Paths& p) {
+       fs::create_directory(p.out + "/open");
+       ::chmod((p.out + "/open").c_str(), 0777);
+       UseTraceFolder(p, p.out + "/open");
+     },
+     [](const Paths& p) { return RefusedTraceFolder(p.out + "/open"); }},
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) {
@@ -79,7 +205,10 @@ class PathCases : public ::testing::TestWithParam<PathCase> {};
 TEST_P(PathCases, SettleOnTheirOutcome) {
   const PathCase& c = GetParam();
   TempDir dir;
-  Paths p{dir / "in", dir / "out", dir / "in/roads", {}};
+  Paths p;
+  p.in = dir / "in";
+  p.out = dir / "out";
+  p.base = p.in + "/roads";
   fs::create_directory(p.in);
   fs::create_directory(p.out);
   fs::create_directory(p.out + "/sub");
@@ -95,18 +224,18 @@ TEST_P(PathCases, SettleOnTheirOutcome) {
 
   ::alarm(60);  // a run that waits on a FIFO ends the test instead of hanging it
   const RunResult run = GuardedConvert(p.in, p.options);
+  if (p.reader > 0) {
+    // A reader still waiting for a writer gets one that writes nothing.
+    const int writer = ::open(Dxf(p).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+    EXPECT_EQ(::waitpid(p.reader, nullptr, 0), p.reader);
+  }
   ::alarm(0);
   EXPECT_EQ(run.error, c.error(p));
   c.check(p);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PathCases, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string name = info.param.name;
-  for (char& ch : name) {
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Paths, PathCases, ::testing::ValuesIn(kCases), CaseName());
 
 }  // namespace
 }  // namespace dravik::test

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "convert/ConversionError.h"
 #include "convert/ConvertShapefile.h"
 #include "rtl/InOutError.h"
+#include "rtl/PathExt.h"
 #include "tests/support/ExpectedDxf.h"
 #include "tests/support/FileHandles.h"
 #include "tests/support/TempDir.h"
@@ -54,10 +57,48 @@ std::string FolderSnapshot::Describe() const {
   return names;
 }
 
+std::vector<std::string> EntryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::vector<std::string> NewEntries(const std::string& folder,
+                                    const std::vector<std::string>& before,
+                                    const std::vector<std::string>& keep) {
+  std::vector<std::string> added;
+  for (const std::string& name : EntryNames(folder)) {
+    // A folder is no temporary file: the trace file's folders are made when missing.
+    if (std::filesystem::is_directory(folder + "/" + name)) continue;
+    if (std::find(before.begin(), before.end(), name) == before.end() &&
+        std::find(keep.begin(), keep.end(), name) == keep.end()) {
+      added.push_back(name);
+    }
+  }
+  return added;
+}
+
+bool EzdxfReads(const std::vector<std::string>& paths) {
+  std::string command =
+      "/usr/bin/python3 -c 'import sys, ezdxf; "
+      "sys.exit(any(ezdxf.readfile(p).audit().has_errors for p in sys.argv[1:]))'";
+  for (const std::string& path : paths) command += " '" + path + "'";
+  return std::system(command.c_str()) == 0;
+}
+
 RunResult GuardedConvert(const std::string& inputFolder, const ConversionOptions& options) {
-  const std::string& dxfPath = options.dxfPath;
+  const std::string dxfPath = ChangeFileExt(options.dxfPath, ".dxf");
+  const auto [outFolder, dxfName] = SplitFolderAndName(dxfPath);
+  const std::string traceName = SplitFolderAndName(options.traceFilePath).second;
   RunResult result;
   const FolderSnapshot inputBefore(inputFolder);
+  const std::vector<std::string> outBefore = EntryNames(outFolder);
+  struct stat st {};
+  const bool hadDrawing = ::stat(dxfPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const std::string drawingBefore = hadDrawing ? ReadFile(dxfPath) : "";
   const int filesBefore = OpenFileCount();
   LinesLog log(result.log);
   try {
@@ -71,14 +112,20 @@ RunResult GuardedConvert(const std::string& inputFolder, const ConversionOptions
   const FolderSnapshot inputAfter(inputFolder);
   EXPECT_TRUE(inputAfter == inputBefore)
       << "input changed: " << inputBefore.Describe() << "-> " << inputAfter.Describe();
+  EXPECT_EQ(NewEntries(outFolder, outBefore, {dxfName, traceName}), std::vector<std::string>())
+      << "left beside the drawing";
+  const bool isFile = ::stat(dxfPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   if (result.error.empty()) {
-    result.dxfLines = CrLfLines(ReadFile(dxfPath));
-    ExpectCompleteDrawing(result.dxfLines);
+    // What went to a FIFO or a device is the caller's to check.
+    if (isFile) {
+      result.dxfLines = CrLfLines(ReadFile(dxfPath));
+      ExpectCompleteDrawing(result.dxfLines);
+    }
+  } else if (hadDrawing) {
+    EXPECT_TRUE(ReadFile(dxfPath) == drawingBefore) << "a failed run changed the drawing";
   } else {
     // Only a regular file can be a drawing; a link the user put there stays.
-    struct stat st {};
-    EXPECT_FALSE(::lstat(dxfPath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        << "a failed run left its drawing";
+    EXPECT_FALSE(isFile) << "a failed run left a drawing";
   }
   return result;
 }
