@@ -1,8 +1,13 @@
 #include "rtl/Iconv.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+
+#include "rtl/InOutError.h"
 
 namespace dravik {
 namespace {
@@ -10,11 +15,27 @@ namespace {
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
 
+// iconv_open loads its converters from files and reports every failure as
+// EINVAL. A descriptor that cannot be had tells a shortage of file handles,
+// the real cause to report, from a name that iconv does not know.
+void RaiseIfOutOfFileHandles() {
+  const int probe = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (probe >= 0) {
+    ::close(probe);
+    return;
+  }
+  if (errno == EMFILE || errno == ENFILE)
+    throw EInOutError::FromErrno(errno, IoOperation::kOpen, "");
+}
+
 }  // namespace
 
 Iconv::Iconv(const std::string& to, const std::string& from)
     : cd_(iconv_open(to.c_str(), from.c_str())) {
-  if (cd_ == kNoDescriptor) throw std::runtime_error("iconv cannot convert " + from + " to " + to);
+  if (cd_ == kNoDescriptor) {
+    RaiseIfOutOfFileHandles();
+    throw std::runtime_error("iconv cannot convert " + from + " to " + to);
+  }
 }
 
 Iconv::~Iconv() {
@@ -23,7 +44,10 @@ Iconv::~Iconv() {
 
 bool Iconv::Knows(const std::string& to, const std::string& from) {
   iconv_t cd = iconv_open(to.c_str(), from.c_str());
-  if (cd == kNoDescriptor) return false;
+  if (cd == kNoDescriptor) {
+    RaiseIfOutOfFileHandles();
+    return false;
+  }
   iconv_close(cd);
   return true;
 }

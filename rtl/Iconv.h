@@ -13,13 +13,15 @@ namespace dravik {
 
 class Iconv {
  public:
-  // Raises std::runtime_error when iconv knows one of the names not.
+  // Raises std::runtime_error when iconv knows one of the names not, and
+  // EInOutError when no file handle is left to load the converter with.
   Iconv(const std::string& to, const std::string& from);
   ~Iconv();
   Iconv(const Iconv&) = delete;
   Iconv& operator=(const Iconv&) = delete;
 
-  // Whether iconv can convert from `from` to `to`.
+  // Whether iconv can convert from `from` to `to`. Raises EInOutError when
+  // no file handle is left to load the converter with.
   static bool Knows(const std::string& to, const std::string& from);
 
   // How many input bytes a character takes that cannot be converted; called

@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -90,6 +93,54 @@ TEST_F(DravikConvert, FailureMessageNamesTheFile) {
   EXPECT_EQ(r.err, "dravik-convert: 不正なファイル名です: " + (dir_ / "no/such/out.dxf") + "\n");
 }
 
+// Runs the converter on `shapefile` and `dxf` in a child process that
+// holds standard output `out` (its own error output going to `err`) and no
+// other file, after `inChild`; gives its wait status.
+int RunInChild(const std::string& shapefile, const std::string& dxf, const std::string& cache,
+               int out, const std::string& err, const std::function<void()>& inChild = {}) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out, STDOUT_FILENO);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(errFd, STDERR_FILENO);
+    ::close_range(3, ~0U, 0);
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    if (inChild) inChild();
+    ::execl(DRAVIK_CONVERT, DRAVIK_CONVERT, "--layer-field", "NAME", shapefile.c_str(), dxf.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  return status;
+}
+
+TEST_F(DravikConvert, ShortageOfFileHandlesIsNamedAsTheCause) {
+  const std::string drawing = dir_ / "roads.dxf";
+  const int log = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_EQ(RunInChild(dir_ / "roads.shp", drawing, dir_ / "cache", log, dir_ / "err"), 0);
+  const std::string before = ReadFile(drawing);
+  // Each limit lets a fresh process get a step further: the input, the
+  // drawing, the trace file, the code page converter.
+  int failures = 0;
+  for (rlim_t limit = 4; limit <= 16; ++limit) {
+    const int status =
+        RunInChild(dir_ / "roads.shp", drawing, dir_ / "cache", log, dir_ / "err", [limit] {
+          const rlimit few{limit, limit};
+          ::setrlimit(RLIMIT_NOFILE, &few);
+        });
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
+    ++failures;
+    const std::string err = ReadFile(dir_ / "err");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << limit << ": " << err;
+    EXPECT_EQ(err.rfind("dravik-convert: オープンしたファイルが多すぎます", 0), 0u)
+        << limit << " handles: " << err;
+    EXPECT_EQ(ReadFile(drawing), before) << limit;
+  }
+  ::close(log);
+  EXPECT_GT(failures, 0);
+}
+
 TEST_F(DravikConvert, ReaderThatGoesAwayStopsOnlyTheLog) {
   // Enough records that the run outlasts a reader that takes one line.
   {
@@ -110,25 +161,16 @@ TEST_F(DravikConvert, ReaderThatGoesAwayStopsOnlyTheLog) {
   int pipeEnds[2];
   ASSERT_EQ(::pipe(pipeEnds), 0);
   ::close(pipeEnds[0]);
-  const std::string cache = dir_ / "cache";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipeEnds[1], STDOUT_FILENO);
-    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    ::execl(DRAVIK_CONVERT, DRAVIK_CONVERT, (dir_ / "many.shp").c_str(),
-            (dir_ / "many.dxf").c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  const int status =
+      RunInChild(dir_ / "many.shp", dir_ / "many.dxf", dir_ / "cache", pipeEnds[1], dir_ / "err");
   ::close(pipeEnds[1]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   expectCompleteDrawing("closed pipe");
 
   // As a user types it.
-  const std::string command = "bash -c \"set -o pipefail; XDG_CACHE_HOME='" + cache + "' '" +
-                              DRAVIK_CONVERT + "' " + Quoted("many.shp") + " " +
+  const std::string command = "bash -c \"set -o pipefail; XDG_CACHE_HOME='" + (dir_ / "cache") +
+                              "' '" + DRAVIK_CONVERT + "' " + Quoted("many.shp") + " " +
                               Quoted("many.dxf") + " | head -1 >/dev/null\"";
   EXPECT_EQ(std::system(command.c_str()), 0);
   expectCompleteDrawing("head -1");
