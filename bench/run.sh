@@ -68,7 +68,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # The first five figures are on tmpfs, the last three on the disk.
 printf '%-12s %9s %11s %13s %8s %7s %9s %6s %6s %8s %7s %6s %9s\n' input records vertices \
   "output bytes" "wall ms" "CPU ms" ns/vertex "cp ms" "x cp" "disk ms" "cp ms" "x cp" "peak RSS"
-declare -A ns_per_vertex
+declare -A ns_per_vertex cpu_per_vertex
 for spec in "polylines polylines NAME" "polygonz polygonz NAME" "points points CODE" \
   "jgd2011 jgd2011 NAME" "jgd2011+proj jgd2011 NAME --to-crs EPSG:6677"; do
   read -r label name field options <<<"$spec"
@@ -101,6 +101,7 @@ for spec in "polylines polylines NAME" "polygonz polygonz NAME" "points points C
   cd=$(printf '%s\n' "${cp_disk_ns[@]}" | median)
   k=$(printf '%s\n' "${rss[@]}" | sort -n | tail -1)
   ns_per_vertex[$label]=$(awk -v c="$c" -v v="$vertices" 'BEGIN { printf "%.1f", c / v }')
+  cpu_per_vertex[$label]=$(awk -v u="$u" -v v="$vertices" 'BEGIN { printf "%.1f", u / v }')
   awk -v n="$label" -v rec="$records" -v v="$vertices" -v b="$bytes" -v c="$c" -v u="$u" \
     -v dc="$dc" -v ct="$ct" -v cd="$cd" -v k="$k" \
     'BEGIN { printf "%-12s %9d %11d %13d %8.0f %7.0f %9.1f %6.0f %6.2f %8.0f %7.0f %6.2f %5.1f MiB\n",
@@ -108,5 +109,7 @@ for spec in "polylines polylines NAME" "polygonz polygonz NAME" "points points C
              k / 1024 }'
 done
 awk -v plain="${ns_per_vertex[jgd2011]}" -v proj="${ns_per_vertex[jgd2011+proj]}" \
-  'BEGIN { printf "reprojection to EPSG:6677 adds %.1f ns/vertex\n", proj - plain }'
+  -v cpu_plain="${cpu_per_vertex[jgd2011]}" -v cpu_proj="${cpu_per_vertex[jgd2011+proj]}" \
+  'BEGIN { printf "reprojection to EPSG:6677 adds %.1f ns/vertex of wall time, %.1f of CPU time\n",
+           proj - plain, cpu_proj - cpu_plain }'
 rm -f "$disk_out"
