@@ -115,7 +115,22 @@ int RunInChild(const std::string& shapefile, const std::string& dxf, const std::
   return status;
 }
 
+// The sanitizers' runtime opens files of its own while it checks and reports,
+// so a process with only a handful of handles fails inside it, not in ours.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
 TEST_F(DravikConvert, ShortageOfFileHandlesIsNamedAsTheCause) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizer runtime needs file handles of its own";
   const std::string drawing = dir_ / "roads.dxf";
   const int log = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   ASSERT_EQ(RunInChild(dir_ / "roads.shp", drawing, dir_ / "cache", log, dir_ / "err"), 0);
