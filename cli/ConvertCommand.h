@@ -2,15 +2,13 @@
 // run it in the process with a conversion of their own.
 #pragma once
 
-#include <functional>
 #include <ostream>
 
 #include "convert/ConversionLog.h"
 #include "convert/ConversionOptions.h"
+#include "convert/ConvertShapefile.h"
 
 namespace dravik {
-
-using ConvertFunction = std::function<void(const ConversionOptions&, ConversionLog&)>;
 
 // Parses the arguments, runs `convert` with the log going to `out`, and
 // gives the exit code: 0 done, 1 any failure (its message on `err`), 2 a

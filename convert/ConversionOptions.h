@@ -3,7 +3,11 @@
 // member here, read where the run uses it.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
+
+#include "convert/RunProgress.h"
 
 namespace dravik {
 
@@ -36,6 +40,15 @@ struct ConversionOptions {
   std::string encoding;
   // The trace file; empty for test.txt in the user's cache folder.
   std::string traceFilePath;
+
+  // Asked between records, and every so many vertices within a long record,
+  // whether to stop; when set, the run abandons its drawing as after a failure
+  // and raises EConversionCancelled. Null: the run is never stopped.
+  const std::atomic<bool>* cancelRequested = nullptr;
+  // Told how far the run has come: once when the records are about to be
+  // converted, every few milliseconds of work while they are, and once when
+  // all are done. Called on the run's own thread, so it must be quick.
+  std::function<void(const RunProgress&)> progress;
 };
 
 }  // namespace dravik

@@ -1,5 +1,6 @@
 #include "convert/ConvertShapefile.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "convert/AttributeFields.h"
+#include "convert/ConversionCancelled.h"
 #include "convert/ConversionError.h"
 #include "convert/CoordinateTransform.h"
 #include "convert/OutputPathCheck.h"
@@ -27,6 +29,14 @@ namespace dravik {
 namespace {
 
 constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+
+// The run reports its progress and looks at the cancel flag after this much
+// work, counted as one per record and one per vertex: a few milliseconds at
+// the speed of a run, so a cancel takes effect at once while the checks cost
+// nothing measurable.
+constexpr std::int64_t kWorkBetweenChecks = 16384;
+// Within one record, the checks come after every this many vertices.
+constexpr std::int32_t kVertexCheckMask = 0xFFFF;
 
 // What one run holds from its start to its end. Destroying it releases every
 // file and handle, on success and failure alike.
@@ -54,6 +64,8 @@ class ConversionRun {
   void WriteHeader(const double* minBound, const double* maxBound);
   void ConvertRecord(std::int32_t recordIndex);
   TextEncoding TableEncoding() const;
+  // Reports progress and raises EConversionCancelled when the run is asked to stop.
+  void Check(std::int32_t recordsDone);
 
   const ConversionOptions options_;
   ConversionLog& log_;
@@ -69,6 +81,8 @@ class ConversionRun {
   bool vertexZ_ = false;         // each vertex's own Z instead of the record's elevation
   bool readsElevation_ = false;  // whether the record's elevation is written at all
   std::unique_ptr<CoordinateTransform> transform_;  // only when reprojecting
+  std::int32_t recordsTotal_ = 0;
+  std::int64_t workSinceCheck_ = 0;
 };
 
 std::string BoundsText(const double* bounds, const std::string& separator) {
@@ -147,7 +161,16 @@ void ConversionRun::Run() {
   fields_.SelectAttributeFields(dbf_.get(), fieldCount, fieldNameBuffer_.data(),
                                 options_.layerFieldText, options_.elevationField, encoding, log_);
 
-  for (std::int32_t i = 0; i < recordCount && i < maxElements; ++i) ConvertRecord(i);
+  recordsTotal_ = std::max(0, std::min(recordCount, maxElements));
+  Check(0);
+  for (std::int32_t i = 0; i < recordCount && i < maxElements; ++i) {
+    ConvertRecord(i);
+    if (workSinceCheck_ >= kWorkBetweenChecks) {
+      workSinceCheck_ = 0;
+      Check(i + 1);
+    }
+  }
+  Check(recordsTotal_);
 
   dxf_.WriteDxfTrailer();
   trace_.Close();
@@ -203,6 +226,14 @@ void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,
   log_.AppendLine(std::string("タイプ：") + SHPTypeName(shapeType));
 }
 
+void ConversionRun::Check(std::int32_t recordsDone) {
+  if (options_.progress) options_.progress({recordsDone, recordsTotal_, dxf_.BytesWritten()});
+  if (options_.cancelRequested != nullptr &&
+      options_.cancelRequested->load(std::memory_order_relaxed)) {
+    throw EConversionCancelled();
+  }
+}
+
 void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
   const std::string_view layerName = fields_.RecordLayerName(recordIndex);
   const double elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
@@ -246,7 +277,9 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
       dxf_.WriteSeqEnd(shapeType_, layerName);
       ++part;
     }
+    if ((i & kVertexCheckMask) == kVertexCheckMask) Check(recordIndex);
   }
+  workSinceCheck_ += 1 + static_cast<std::int64_t>(vertexCount);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,11 +14,15 @@ namespace dravik {
 
 // Either runs to its end or raises: EInOutError for a failed file operation,
 // EConversionError for input that cannot be converted or an output path that
-// is refused; both name their file. The drawing is written as a new file and
-// takes the place of the one at its path only when it is whole, so on
-// failure the path keeps what it held before; every file and handle is
+// is refused; both name their file. EConversionCancelled when the options'
+// cancel flag stopped it. The drawing is written as a new file and takes the
+// place of the one at its path only when it is whole, so on failure and
+// cancel alike the path keeps what it held before; every file and handle is
 // released.
 void ConvertShapefile(const ConversionOptions& options, ConversionLog& log);
+
+// ConvertShapefile, or a stand-in for it where a test drives a caller.
+using ConvertFunction = std::function<void(const ConversionOptions&, ConversionLog&)>;
 
 // The record limit that the maximum element count text gives: no limit
 // (2147483647) when it is blank, std::nullopt when it is no number.

@@ -66,6 +66,9 @@ class DxfFile {
   // the others are written with Z 0.
   bool WritesZ(std::int32_t shapeType) const;
 
+  // Bytes of the drawing written so far.
+  std::uint64_t BytesWritten() const noexcept { return out_.BytesWritten(); }
+
  private:
   void Pair(std::string_view groupCode, std::string_view value);
   void LayerPair(std::string_view layerName);

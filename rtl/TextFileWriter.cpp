@@ -31,6 +31,7 @@ void TextFileWriter::ThrowNotOpen() const {
 void TextFileWriter::Flush() {
   const int err = WriteAll(calls_, output_->Fd(), buffer_.get(), used_);
   if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, path_);
+  flushed_ += used_;
   used_ = 0;
 }
 
@@ -65,6 +66,7 @@ void TextFileWriter::Close() {
 void TextFileWriter::Discard() noexcept {
   output_.reset();
   used_ = 0;
+  flushed_ = 0;
 }
 
 }  // namespace dravik

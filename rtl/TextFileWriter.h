@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,8 @@ class TextFileWriter {
   void Discard() noexcept;
 
   bool IsOpen() const noexcept { return output_.has_value(); }
+  // Bytes written since Create, those still in the buffer included.
+  std::uint64_t BytesWritten() const noexcept { return flushed_ + used_; }
 
  private:
   void WriteLineSlow(std::string_view text);
@@ -80,6 +83,7 @@ class TextFileWriter {
   std::string path_;  // for messages
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::uint64_t flushed_ = 0;
 };
 
 }  // namespace dravik
