@@ -1,18 +1,39 @@
 #include "app/DravikU.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QPalette>
 #include <QScrollBar>
+#include <array>
 #include <initializer_list>
+#include <utility>
 
 #include "app/Application.h"
-#include "app/BusyScope.h"
+#include "app/BackgroundRun.h"
+#include "app/BusyCursor.h"
 #include "app/HandlerGuard.h"
-#include "convert/ConvertShapefile.h"
+#include "convert/ConversionCancelled.h"
 #include "rtl/PathExt.h"
 
 namespace dravik {
 namespace {
+
+// A run that ends sooner shows no progress line; its log reads as it always did.
+constexpr int kProgressDelayMs = 500;
+constexpr int kProgressIntervalMs = 100;
+
+// "変換中 ■■■■■□□□… 25% (2500 / 10000 レコード)": converting, the bar, records done of the total.
+QString ProgressLineText(const RunProgress& progress) {
+  constexpr int kBarCells = 20;
+  const int percent = ProgressPercent(progress);
+  const int filled = percent * kBarCells / 100;
+  return QStringLiteral("変換中 ") + QString(filled, QChar(u'■')) +
+         QString(kBarCells - filled, QChar(u'□')) +
+         QStringLiteral(" %1% (%2 / %3 レコード)")
+             .arg(percent)
+             .arg(progress.recordsDone)
+             .arg(progress.recordsTotal);
+}
 
 // Labels size themselves to their text.
 void PlaceLabel(QLabel& label, const QString& text, int left, int top) {
@@ -32,9 +53,19 @@ void PlaceButton(QPushButton& button, const QString& text, int left, int top, in
 
 }  // namespace
 
+// What the window holds while a run goes on.
+struct TDravikF::ActiveRun {
+  ActiveRun(const ConvertFunction& convert, ConversionOptions options, LogMemo& log,
+            BackgroundRun::EndHandler onEnd)
+      : run(convert, std::move(options), log, std::move(onEnd)) {}
+
+  BusyCursor cursor;
+  BackgroundRun run;
+};
+
 // The window's definition. The boxes' texts are replaced by FormCreate
 // before the window shows.
-TDravikF::TDravikF()
+TDravikF::TDravikF(ConvertFunction convert)
     : Label1(this),
       Edit1(this),
       Button1(this),
@@ -52,7 +83,8 @@ TDravikF::TDravikF()
       Memo1(this),
       dropTarget_([this](const QString& path) {
         RunHandler(this, [this, &path] { ChooseShapefile(path); });
-      }) {
+      }),
+      convert_(std::move(convert)) {
   setWindowTitle(QStringLiteral("ShapeデータからDXFファイルを作成する"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -105,8 +137,13 @@ TDravikF::TDravikF()
        std::initializer_list<QWidget*>{this, &Edit1, &Edit2, &Edit3, &Edit4, Memo1.viewport()}) {
     dropTarget_.Watch(*target);
   }
+  progressTimer_.setInterval(kProgressIntervalMs);
+  QObject::connect(&progressTimer_, &QTimer::timeout, this,
+                   [this] { RunHandler(this, [this] { ShowProgress(); }); });
   RunHandler(this, [this] { FormCreate(); });
 }
+
+TDravikF::~TDravikF() = default;
 
 void TDravikF::Button4Click() {
   close();
@@ -126,14 +163,77 @@ void TDravikF::Button2Click() {
 }
 
 void TDravikF::Button3Click() {
-  const BusyScope busy;
+  if (run_) {
+    run_->run.Cancel();
+    return;
+  }
   ConversionOptions options;
   options.shapefilePath = Edit1.text().toStdString();
   options.dxfPath = Edit2.text().toStdString();
   options.maxElementCountText = Edit3.text().toStdString();
   options.layerFieldText = Edit4.text().toStdString();
-  ConvertShapefile(options, Memo1);
-  Memo1.AppendLine(QStringLiteral("終了"));
+  run_ = std::make_unique<ActiveRun>(convert_, std::move(options), Memo1,
+                                     [this](const std::exception_ptr& error) {
+                                       RunHandler(this, [this, &error] { RunEnded(error); });
+                                       if (std::exchange(closeWhenRunEnds_, false)) close();
+                                     });
+  SetControlsForRun(true);
+}
+
+void TDravikF::RunEnded(const std::exception_ptr& error) {
+  run_.reset();
+  SetControlsForRun(false);
+  ReportRunEnd(error);
+}
+
+// "終了" after a completed run, "中止" after a cancelled one; a failure
+// leaves the handler for the error box.
+void TDravikF::ReportRunEnd(const std::exception_ptr& error) {
+  if (!error) {
+    Memo1.AppendLine(QStringLiteral("終了"));
+    return;
+  }
+  try {
+    std::rethrow_exception(error);
+  } catch (const EConversionCancelled&) {
+    Memo1.AppendLine(QStringLiteral("中止"));
+  }
+}
+
+// During a run nothing can change its inputs, the convert button stops it,
+// and the log belongs to the run.
+void TDravikF::SetControlsForRun(bool converting) {
+  const std::array<QWidget*, 6> inputs = {&Edit1, &Edit2, &Edit3, &Edit4, &Button1, &Button2};
+  for (QWidget* input : inputs) input->setEnabled(!converting);
+  dropTarget_.SetAccepting(!converting);
+  Button3.setText(converting ? QStringLiteral("中　止") : QStringLiteral("変　換"));
+  // Read-only keeps the progress line last; no undo step reaches into the run's lines.
+  Memo1.setReadOnly(converting);
+  Memo1.setUndoRedoEnabled(!converting);
+  if (converting) {
+    runClock_.start();
+    progressTimer_.start();
+  } else {
+    progressTimer_.stop();
+    Memo1.RemoveProgressLine();
+  }
+}
+
+void TDravikF::ShowProgress() {
+  if (!run_ || runClock_.elapsed() < kProgressDelayMs) return;
+  if (const std::optional<RunProgress> progress = run_->run.Progress()) {
+    Memo1.ShowProgressLine(ProgressLineText(*progress));
+  }
+}
+
+void TDravikF::closeEvent(QCloseEvent* event) {
+  if (run_) {
+    closeWhenRunEnds_ = true;
+    run_->run.Cancel();
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void TDravikF::ChooseShapefile(const QString& path) {

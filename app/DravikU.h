@@ -2,21 +2,29 @@
 // the conversion log.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+#include <exception>
+#include <memory>
 
 #include "app/FileDialog.h"
 #include "app/LogMemo.h"
 #include "app/ShapefileDrop.h"
+#include "convert/ConvertShapefile.h"
 
 namespace dravik {
 
 class TDravikF : public QWidget {
  public:
-  // The window as its definition gives it; FormCreate runs last.
-  TDravikF();
+  // The window as its definition gives it; FormCreate runs last. The convert
+  // button runs `convert` on a thread of its own.
+  explicit TDravikF(ConvertFunction convert = ConvertShapefile);
+  // A run still going is stopped and waited for.
+  ~TDravikF() override;
 
   // Components, owned by the window.
   QLabel Label1;
@@ -48,8 +56,29 @@ class TDravikF : public QWidget {
   // them the next time.
   void ChooseShapefile(const QString& path);
 
+  // From the convert button's click until the run has ended and the window
+  // has reported its end.
+  bool Converting() const { return run_ != nullptr; }
+
+ protected:
+  // Closing during a run stops the run; the window closes when it has ended.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  struct ActiveRun;
+
+  void RunEnded(const std::exception_ptr& error);
+  void ReportRunEnd(const std::exception_ptr& error);
+  void SetControlsForRun(bool converting);
+  void ShowProgress();
+
   ShapefileDropTarget dropTarget_;
+  ConvertFunction convert_;
+  QTimer progressTimer_;
+  QElapsedTimer runClock_;
+  bool closeWhenRunEnds_ = false;
+  // Last: a run still going ends before anything it reports to.
+  std::unique_ptr<ActiveRun> run_;
 };
 
 }  // namespace dravik

@@ -13,6 +13,15 @@ LogMemo::LogMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void LogMemo::AppendLine(const QString& line) {
+  if (hasProgressLine_) {
+    QTextCursor cursor(document()->lastBlock());
+    cursor.insertText(line);
+    cursor.insertBlock();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return;
+  }
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   if (!cursor.block().text().isEmpty()) cursor.insertBlock();
@@ -30,6 +39,28 @@ void LogMemo::ReplaceLine(int index, const QString& line) {
   QTextCursor cursor(document()->findBlockByNumber(index));
   cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
   cursor.insertText(line);
+}
+
+void LogMemo::ShowProgressLine(const QString& text) {
+  if (!hasProgressLine_) {
+    AppendLine(text);
+    hasProgressLine_ = true;
+    return;
+  }
+  QTextCursor cursor(document()->lastBlock());
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  cursor.insertText(text);
+}
+
+void LogMemo::RemoveProgressLine() {
+  if (!hasProgressLine_) return;
+  hasProgressLine_ = false;
+  const QTextBlock line = document()->lastBlock();
+  QTextCursor cursor(line);
+  // With the line break before it, unless it took an empty log's only line.
+  if (line.previous().isValid()) cursor.movePosition(QTextCursor::PreviousCharacter);
+  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
 }
 
 void LogMemo::changeEvent(QEvent* event) {

@@ -25,6 +25,15 @@ class LogMemo : public QPlainTextEdit, public ConversionLog {
   // Replaces the text of line `index` (counted from 0), which must exist.
   void ReplaceLine(int index, const QString& line);
 
+  // A line after the log that shows how far a run has come: the first call
+  // appends it, later ones change its text in place, and lines appended
+  // meanwhile go before it. Nobody else may edit the box while it shows (the
+  // window keeps the box read-only during a run).
+  void ShowProgressLine(const QString& text);
+  // Takes the progress line away, leaving the log as if it had never shown.
+  void RemoveProgressLine();
+  bool HasProgressLine() const { return hasProgressLine_; }
+
   std::string DecimalSeparator() const override { return decimalSeparator_; }
 
  protected:
@@ -34,6 +43,7 @@ class LogMemo : public QPlainTextEdit, public ConversionLog {
   void ReadDecimalSeparator();
 
   std::string decimalSeparator_;
+  bool hasProgressLine_ = false;  // the last line is the progress line
 };
 
 }  // namespace dravik

@@ -92,7 +92,7 @@ bool ShapefileDropTarget::eventFilter(QObject* watched, QEvent* event) {
   // Plain text is left to the widget: a box inserts it, the window's
   // background refuses it.
   if (data == nullptr || !NamesFiles(*data)) return false;
-  const QString path = DroppedShapefile(*data);
+  const QString path = accepting_ ? DroppedShapefile(*data) : QString();
   if (path.isEmpty()) {
     drop->ignore();
     return true;

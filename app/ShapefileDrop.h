@@ -31,11 +31,15 @@ class ShapefileDropTarget : public QObject {
   // Drags of plain text are left to the widget itself.
   void Watch(QWidget& widget);
 
+  // While not accepting (a run is going), file drags are refused.
+  void SetAccepting(bool accepting) { accepting_ = accepting; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::function<void(const QString&)> open_;
+  bool accepting_ = true;
 };
 
 }  // namespace dravik

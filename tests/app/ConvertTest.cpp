@@ -11,19 +11,15 @@
 #include "app/Application.h"
 #include "app/DravikU.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/app/WindowText.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
 namespace dravik {
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-QStringList LogLines(const TDravikF& form) {
-  return form.Memo1.toPlainText().split(QLatin1Char('\n'));
-}
+using test::LogLines;
+using test::Q;
 
 struct ErrorBoxSeen {
   QString caption;
@@ -45,7 +41,8 @@ class ConvertTest : public testing::Test {
     DravikF.Edit4.setText(QStringLiteral("NAME"));
   }
 
-  // Clicks the convert button; returns the error boxes it showed, each closed with OK.
+  // Clicks the convert button and waits for the run to end; returns the
+  // error boxes it showed, each closed with OK.
   std::vector<ErrorBoxSeen> Convert() {
     std::vector<ErrorBoxSeen> boxes;
     const test::ModalDriver driver([&boxes](QWidget& dialog) {
@@ -55,6 +52,7 @@ class ConvertTest : public testing::Test {
       QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
     DravikF.Button3.click();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !DravikF.Converting(); }, 60000));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     return boxes;
   }

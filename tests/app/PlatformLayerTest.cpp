@@ -1,12 +1,10 @@
-// The pieces under the window: the error box text, the log box, the busy scope.
+// The pieces under the window: the error box text, the log box, the busy cursor.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QTest>
 #include <stdexcept>
 
-#include "app/BusyScope.h"
+#include "app/BusyCursor.h"
 #include "app/ErrorBox.h"
 #include "app/LogMemo.h"
 
@@ -87,27 +85,38 @@ TEST(LogMemoTest, FollowsTheLocaleThatQtAnnounces) {
   EXPECT_EQ(memo.DecimalSeparator(), ",");
 }
 
-TEST(BusyScopeTest, ShowsTheBusyCursorAndDropsInputGivenMeanwhile) {
-  QLineEdit box;
-  box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  {
-    const BusyScope busy;
-    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    QCoreApplication::postEvent(
-        &box, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+TEST(LogMemoTest, ProgressLineChangesInPlaceStaysLastAndLeavesNoTrace) {
+  const QString before[] = {QStringLiteral("開始\nline"), QStringLiteral("開始\n"), QString()};
+  for (const QString& text : before) {
+    LogMemo memo(nullptr);
+    memo.setPlainText(text);
+    memo.ShowProgressLine(QStringLiteral("10%"));
+    memo.ShowProgressLine(QStringLiteral("20%"));
+    EXPECT_TRUE(memo.toPlainText().endsWith(QStringLiteral("\n20%")) ||
+                memo.toPlainText() == QStringLiteral("20%"))
+        << memo.toPlainText().toStdString();
+    memo.AppendLine(std::string("next"));
+    EXPECT_TRUE(memo.toPlainText().endsWith(QStringLiteral("next\n20%")))
+        << memo.toPlainText().toStdString();
+    memo.RemoveProgressLine();
+    EXPECT_FALSE(memo.HasProgressLine());
+    // Exactly what appending alone would have given.
+    LogMemo plain(nullptr);
+    plain.setPlainText(text);
+    plain.AppendLine(std::string("next"));
+    EXPECT_EQ(memo.toPlainText(), plain.toPlainText()) << text.toStdString();
   }
-  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  QCoreApplication::postEvent(
-      &box, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(box.text(), QStringLiteral("b"));
 }
 
-TEST(BusyScopeTest, RestoresTheCursorWhenTheRunThrows) {
+TEST(BusyCursorTest, ShowsTheBusyCursorWhileItLivesAndRestoresItOnEveryPath) {
+  {
+    const BusyCursor busy;
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   try {
-    const BusyScope busy;
+    const BusyCursor busy;
     throw std::runtime_error("failed");
   } catch (const std::runtime_error&) {
   }
