@@ -4,9 +4,12 @@
 #include <shapefil.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +174,11 @@ TEST_F(RunTest, ConvertButtonStopsTheRunAndTheWindowIsReadyForTheNext) {
   const std::set<std::string> before = FolderEntries(dir_ / "out");
   StartHeldRun(DravikF, held);
   ExpectControlsFor(DravikF, true);
+  QMimeData shapefile;
+  shapefile.setUrls({QUrl::fromLocalFile(Q(dir_ / "roads.shp"))});
+  QDragEnterEvent drag(QPoint(5, 5), Qt::CopyAction, &shapefile, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&DravikF, &drag);
+  EXPECT_FALSE(drag.isAccepted()) << "a dropped file would change the run's inputs";
   // A click on the 中止 button; no second run starts.
   QTest::mouseClick(&DravikF.Button3, Qt::LeftButton);
   ASSERT_TRUE(WaitForRunEnd(DravikF));
