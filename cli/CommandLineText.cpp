@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <utility>
 #include <vector>
+
+#include "cli/TerminalWidth.h"
 
 namespace dravik {
 namespace {
@@ -35,26 +38,24 @@ const CLI::Option* OptionNamedIn(const CLI::App& app, const std::string& message
   return nullptr;
 }
 
-// Columns that a text takes on a terminal: two for every character outside
-// ASCII, which is right for the Japanese texts given here.
-std::size_t DisplayWidth(const std::string& utf8) {
-  std::size_t width = 0;
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      width += 1;
-    } else if (byte >= 0xC0) {
-      width += 2;  // a lead byte; continuation bytes add nothing
-    }
-  }
-  return width;
-}
-
 // CLI11's layout with the descriptions' column found by display width, so
 // that Japanese words on the left keep the descriptions in line, and always
 // apart from the option by two blanks.
 class AlignedFormatter : public CLI::Formatter {
  public:
+  explicit AlignedFormatter(std::vector<std::string> usages) : usages_(std::move(usages)) {}
+
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    if (usages_.empty()) return CLI::Formatter::make_usage(app, name);
+    std::string lines;
+    const std::string label = get_label("Usage") + ":";
+    for (const std::string& usage : usages_) {
+      lines += (lines.empty() ? label : std::string(DisplayWidth(label), ' ')) + " " + name + " [" +
+               get_label("OPTIONS") + "] " + usage + "\n";
+    }
+    return lines;
+  }
+
   std::string make_option(const CLI::Option* option, bool isPositional) const override {
     std::string line = "  " + make_option_name(option, isPositional) + make_option_opts(option);
     const std::size_t column = get_column_width();
@@ -68,6 +69,9 @@ class AlignedFormatter : public CLI::Formatter {
     }
     return line + "\n";
   }
+
+ private:
+  std::vector<std::string> usages_;
 };
 
 bool EndsWith(const std::string& text, std::string_view end) {
@@ -95,8 +99,9 @@ std::string CommandLineText::operator()(const char* japanese, const char* englis
   return language_ == TextLanguage::kJapanese ? japanese : english;
 }
 
-void CommandLineText::Localize(CLI::App& app, const std::string& versionText) const {
-  auto formatter = std::make_shared<AlignedFormatter>();
+void CommandLineText::Localize(CLI::App& app, const std::string& versionText,
+                               std::vector<std::string> usages) const {
+  auto formatter = std::make_shared<AlignedFormatter>(std::move(usages));
   formatter->column_width(32);
   formatter->label("Usage", (*this)("使い方", "Usage"));
   formatter->label("OPTIONS", (*this)("オプション", "OPTIONS"));

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -35,8 +36,11 @@ class CommandLineText {
 
   // Gives the help's own words (usage, group titles, the help and version
   // flags) this language. Call before adding options: they join the group
-  // titled here.
-  void Localize(CLI::App& app, const std::string& versionText) const;
+  // titled here. `usages`, when given, are the forms of the usage line after
+  // the program's name and options ("SHAPEFILE DXF"), one line each, instead
+  // of the line the parser makes from the arguments.
+  void Localize(CLI::App& app, const std::string& versionText,
+                std::vector<std::string> usages = {}) const;
 
   // Ends a parse that threw: the help or the version goes to `out` (exit code
   // 0); a usage error goes to `err` as "<program>: <what is wrong>" with a

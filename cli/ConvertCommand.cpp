@@ -3,12 +3,24 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <chrono>
+#include <csignal>
 #include <exception>
+#include <iostream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "cli/CommandLineText.h"
+#include "cli/ProgressBar.h"
 #include "cli/StdoutLog.h"
+#include "cli/StopSignals.h"
+#include "convert/ConversionCancelled.h"
 #include "convert/ConvertShapefile.h"
 #include "convert/CrsError.h"
 #include "convert/PrjFile.h"
@@ -56,13 +68,160 @@ std::string CheckEncoding(const CommandLineText& text, const std::string& name) 
          std::string(AcceptedEncodingExamples());
 }
 
+// One shapefile to convert and the drawing it gives.
+struct Job {
+  std::string shapefile;
+  std::string dxf;
+};
+
+// The drawing's name in the output folder: the shapefile's last component
+// without its extension.
+std::string DrawingName(const std::string& shapefile) {
+  const std::string base = RemoveFileExt(shapefile);
+  const std::string::size_type slash = base.rfind('/');
+  return slash == std::string::npos ? base : base.substr(slash + 1);
+}
+
+// The shapefiles of --output-dir with their drawings in `folder`. Two
+// shapefiles that would give the same drawing are refused before anything
+// is converted, like a path that names no file.
+std::vector<Job> BatchJobs(const std::vector<std::string>& shapefiles, const std::string& folder,
+                           const CommandLineText& text) {
+  std::vector<Job> jobs;
+  std::map<std::string, std::string> shapefileOfDrawing;
+  for (const std::string& shapefile : shapefiles) {
+    const std::string name = DrawingName(shapefile);
+    if (name.empty()) {
+      throw CLI::ValidationError("SHAPEFILE",
+                                 text("ファイル名がありません: ", "names no file: ") + shapefile);
+    }
+    const std::string dxf = (folder.back() == '/' ? folder : folder + "/") + name + ".dxf";
+    const auto [earlier, added] = shapefileOfDrawing.emplace(dxf, shapefile);
+    if (!added) {
+      throw CLI::ValidationError("--output-dir",
+                                 text("同じ図面になります: ", "would write the same drawing: ") +
+                                     earlier->second + ", " + shapefile + " -> " + dxf);
+    }
+    jobs.push_back({shapefile, dxf});
+  }
+  return jobs;
+}
+
+std::string CheckFolder(const CommandLineText& text, const std::string& value) {
+  struct stat st {};
+  return ::stat(value.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+             ? std::string()
+             : text("フォルダがありません: ", "no such folder: ") + value;
+}
+
+// The shapefiles and drawings that the arguments name: SHAPEFILE and DXF, or
+// with --output-dir every argument a shapefile. Raises the parser's errors
+// for what is missing or left over.
+std::vector<Job> Jobs(const CLI::App& app, CLI::Option& shapefile, CLI::Option& dxf,
+                      const std::string& outputDir, const CommandLineText& text) {
+  std::vector<std::string> rest = app.remaining();
+  for (const std::string& argument : rest) {
+    // What the parser did not know and looks like an option is one.
+    if (argument.size() > 1 && argument[0] == '-') throw CLI::ExtrasError(rest);
+  }
+  if (outputDir.empty()) {
+    if (shapefile.count() == 0 || dxf.count() == 0) {
+      shapefile.required();
+      dxf.required();
+      throw CLI::RequiredError("SHAPEFILE DXF");
+    }
+    if (!rest.empty()) throw CLI::ExtrasError(rest);
+    return {{shapefile.as<std::string>(), dxf.as<std::string>()}};
+  }
+  if (shapefile.count() == 0) {
+    shapefile.required();
+    throw CLI::RequiredError("SHAPEFILE");
+  }
+  std::vector<std::string> shapefiles = {shapefile.as<std::string>()};
+  if (dxf.count() > 0) shapefiles.push_back(dxf.as<std::string>());
+  shapefiles.insert(shapefiles.end(), rest.begin(), rest.end());
+  return BatchJobs(shapefiles, outputDir, text);
+}
+
+bool StopRequested(const CommandConsole& console) {
+  return console.stopRequested != nullptr && console.stopRequested->load();
+}
+
+// The exit code of a run that a signal stopped: 128 + its number, as a shell
+// reports a command that the signal ended.
+int StopExitCode(const CommandConsole& console) {
+  const int signal = console.stopSignal != nullptr ? console.stopSignal->load() : 0;
+  return 128 + (signal != 0 ? signal : SIGINT);
+}
+
+// How the shapefiles are converted, as the command line says.
+struct JobSettings {
+  bool batch = false;  // --output-dir
+  bool progress = false;
+  bool quiet = false;
+};
+
+// Converts the shapefiles one after the other; gives the exit code.
+int ConvertJobs(const std::vector<Job>& jobs, ConversionOptions options,
+                const JobSettings& settings, const CommandLineText& text, std::ostream& out,
+                std::ostream& err, const ConvertFunction& convert, const CommandConsole& console) {
+  ProgressBar bar(err, text, {settings.progress, console.errIsTerminal, console.errColumns, [] {
+                                return std::chrono::steady_clock::now();
+                              }});
+  StdoutLog log(settings.quiet ? nullptr : &out, UserDecimalSeparator(), [&bar] { bar.Clear(); });
+  options.cancelRequested = console.stopRequested;
+  options.progress = [&bar](const RunProgress& report) { bar.Update(report); };
+  // What goes to standard error takes the bar off the terminal first.
+  const auto report = [&](const std::string& message) {
+    bar.Clear();
+    out.flush();
+    err << "dravik-convert: " << message << '\n' << std::flush;
+  };
+  int failures = 0;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (StopRequested(console)) {
+      report(EConversionCancelled().what());
+      return StopExitCode(console);
+    }
+    ConversionOptions fileOptions = options;
+    fileOptions.shapefilePath = jobs[i].shapefile;
+    fileOptions.dxfPath = jobs[i].dxf;
+    bar.StartFile(static_cast<int>(i) + 1, static_cast<int>(jobs.size()));
+    bar.Clear();
+    if (settings.batch && !settings.quiet) {
+      out << (i > 0 ? "\n==> " : "==> ") << jobs[i].shapefile << " <==\n" << std::flush;
+    }
+    // In a batch each failure names its shapefile, and the next one goes on.
+    const std::string which = settings.batch ? jobs[i].shapefile + ": " : "";
+    try {
+      WarnOfDegrees(fileOptions, err);
+      convert(fileOptions, log);
+    } catch (const EConversionCancelled& e) {
+      report(e.what());
+      return StopExitCode(console);
+    } catch (const ENotACrs& e) {
+      report(e.what());
+      return 2;
+    } catch (const std::exception& e) {
+      report(which + e.what());
+      ++failures;
+    } catch (...) {
+      report(which + "不明な例外が発生しました");
+      ++failures;
+    }
+  }
+  bar.Clear();
+  return failures > 0 ? 1 : 0;
+}
+
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-        const ConvertFunction& convert) {
+        const ConvertFunction& convert, const CommandConsole& console) {
   const CommandLineText text(UserMessageLanguage());
   CLI::App app{text("ESRI シェープファイル (.shp, .shx, .dbf) を ASCII DXF 図面に変換します。",
                     "Converts an ESRI shapefile (.shp, .shx, .dbf) into an ASCII DXF drawing."),
                "dravik-convert"};
-  text.Localize(app, std::string("dravik-convert ") + DRAVIK_VERSION);
+  text.Localize(app, std::string("dravik-convert ") + DRAVIK_VERSION,
+                {"SHAPEFILE DXF", "--output-dir DIR SHAPEFILE..."});
   ConversionOptions options;
   app.add_option("--max-elements", options.maxElementCountText,
                  text("変換するレコード数の上限 (10 進数、または $ か 0x に続く 16 進数)",
@@ -99,14 +258,34 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                       "Encoding of the attribute table's text (UTF-8, 1252, ISO 8859-1, BIG5, "
                       "LDID/122, ...), instead of what its .cpg file or language byte declares"))
       ->check([&text](const std::string& value) { return CheckEncoding(text, value); }, "NAME");
-  app.add_option("SHAPEFILE", options.shapefilePath,
-                 text("シェープファイル (拡張子はあってもなくてもよい)",
-                      "The shapefile, with or without its extension"))
-      ->required();
-  app.add_option("DXF", options.dxfPath,
-                 text("書き出す DXF ファイル (拡張子は .dxf になる)",
-                      "The DXF file to write; its extension becomes .dxf"))
-      ->required();
+  std::string outputDir;
+  CLI::Option* outputDirOption =
+      app.add_option(
+             "--output-dir", outputDir,
+             text("各 SHAPEFILE を DIR/<名前>.dxf に変換する (失敗したものがあっても続ける)",
+                  "Convert each SHAPEFILE into DIR/<its name>.dxf, going on past failures"))
+          ->check([&text](const std::string& value) { return CheckFolder(text, value); }, "DIR");
+  bool progress = false;
+  app.add_flag("--progress", progress,
+               text("進み具合を標準エラー出力が端末でなくても、短い変換でも表示する",
+                    "Show the progress bar even when standard error is no terminal or the run "
+                    "is short"));
+  bool quiet = false;
+  app.add_flag("--quiet", quiet,
+               text("変換のログを表示しない (エラーは表示する)", "Print no log, only errors"));
+  // Both arguments are checked after parsing: with --output-dir every
+  // argument is a shapefile, and those after the second are left over by
+  // the parser.
+  CLI::Option* shapefileArgument =
+      app.add_option("SHAPEFILE", options.shapefilePath,
+                     text("シェープファイル (拡張子はあってもなくてもよい)",
+                          "The shapefile, with or without its extension"));
+  CLI::Option* dxfArgument =
+      app.add_option("DXF", options.dxfPath,
+                     text("書き出す DXF ファイル (拡張子は .dxf になる)",
+                          "The DXF file to write; its extension becomes .dxf"));
+  app.allow_extras();
+  std::vector<Job> jobs;
   try {
     app.parse(argc, argv);
     // Checked here rather than declared to the parser, whose help would say
@@ -115,28 +294,20 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
       throw CLI::ValidationError(fromCrs->get_name(),
                                  text("--to-crs なしでは使えません", "needs --to-crs"));
     }
+    jobs = Jobs(app, *shapefileArgument, *dxfArgument, outputDir, text);
   } catch (const CLI::ParseError& e) {
     return text.Exit(app, e, out, err);
   }
-
-  WarnOfDegrees(options, err);
-  StdoutLog log(out, UserDecimalSeparator());
-  try {
-    convert(options, log);
-  } catch (const ENotACrs& e) {
-    out.flush();
-    err << "dravik-convert: " << e.what() << '\n';
-    return 2;
-  }
-  return 0;
+  return ConvertJobs(jobs, options, {outputDirOption->count() > 0, progress, quiet}, text, out, err,
+                     convert, console);
 }
 
 }  // namespace
 
 int RunConvertCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                      const ConvertFunction& convert) {
+                      const ConvertFunction& convert, const CommandConsole& console) {
   try {
-    return Run(argc, argv, out, err, convert);
+    return Run(argc, argv, out, err, convert, console);
   } catch (const std::exception& e) {
     out.flush();
     err << "dravik-convert: " << e.what() << '\n';
@@ -145,6 +316,23 @@ int RunConvertCommand(int argc, const char* const* argv, std::ostream& out, std:
     err << "dravik-convert: 不明な例外が発生しました\n";
   }
   return 1;
+}
+
+int ConvertCommandMain(int argc, const char* const* argv, const ConvertFunction& convert) {
+  // A reader that goes away (`dravik-convert ... | head -1`) must not kill the
+  // run half-way: the log then stops, the drawing is still finished, and the
+  // conversion's result alone decides the exit code.
+  std::signal(SIGPIPE, SIG_IGN);
+  const StopSignals stopSignals;
+  CommandConsole console;
+  console.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+  console.errColumns = []() -> std::size_t {
+    struct winsize size {};
+    return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+  };
+  console.stopRequested = &stopSignals.Requested();
+  console.stopSignal = &stopSignals.Signal();
+  return RunConvertCommand(argc, argv, std::cout, std::cerr, convert, console);
 }
 
 }  // namespace dravik

@@ -1,8 +1,11 @@
-// The conversion log of the command line: each line goes out as it comes.
+// The conversion log of the command line: each line goes out as it comes,
+// after the progress bar has been taken off the terminal; none with --quiet.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "convert/ConversionLog.h"
 
@@ -10,14 +13,23 @@ namespace dravik {
 
 class StdoutLog : public ConversionLog {
  public:
-  StdoutLog(std::ostream& out, std::string decimalSeparator)
-      : out_(out), decimalSeparator_(std::move(decimalSeparator)) {}
-  void AppendLine(const std::string& line) override { out_ << line << '\n' << std::flush; }
+  // `out` null: the lines are dropped.
+  StdoutLog(std::ostream* out, std::string decimalSeparator, std::function<void()> beforeLine)
+      : out_(out),
+        decimalSeparator_(std::move(decimalSeparator)),
+        beforeLine_(std::move(beforeLine)) {}
+
+  void AppendLine(const std::string& line) override {
+    if (out_ == nullptr) return;
+    beforeLine_();
+    *out_ << line << '\n' << std::flush;
+  }
   std::string DecimalSeparator() const override { return decimalSeparator_; }
 
  private:
-  std::ostream& out_;
+  std::ostream* out_;
   std::string decimalSeparator_;
+  std::function<void()> beforeLine_;
 };
 
 }  // namespace dravik

@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -245,6 +247,81 @@ TEST_F(DravikConvert, UsageErrorsExitTwoAndHelpExitsZero) {
 
 // Whatever escapes the conversion, not only its own errors, ends the command
 // with a message and exit code 1.
+TEST_F(DravikConvert, OutputDirConvertsEveryShapefileAndGoesOnPastFailures) {
+  ASSERT_EQ(::mkdir((dir_ / "drawings").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir_ / "damaged").c_str(), 0700), 0);
+  for (const char* part : {"damaged/lakes.shp", "damaged/lakes.shx", "damaged/lakes.dbf"}) {
+    WriteFile(dir_ / part, "not a shapefile");
+  }
+  ASSERT_EQ(Run(Quoted("roads") + " " + Quoted("single")).exitCode, 0);
+
+  Result r = Run("--output-dir " + Quoted("drawings") + " " + Quoted("damaged/lakes.shp") + " " +
+                 Quoted("roads.shp") + " " + Quoted("missing.shp"));
+  EXPECT_EQ(r.exitCode, 1);
+  // Each failure on a line of its own, naming its shapefile; the good one converted.
+  const std::string lakes = dir_ / "damaged/lakes.shp";
+  const std::string missing = dir_ / "missing.shp";
+  EXPECT_EQ(r.err.find("dravik-convert: " + lakes + ": "), 0u) << r.err;
+  EXPECT_NE(r.err.find("\ndravik-convert: " + missing +
+                       ": シェープファイルを開けません: " + missing + "\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_EQ(ReadFile(dir_ / "drawings/roads.dxf"), ReadFile(dir_ / "single.dxf"));
+  EXPECT_FALSE(FileExists(dir_ / "drawings/lakes.dxf"));
+  EXPECT_FALSE(FileExists(dir_ / "drawings/missing.dxf"));
+  // The log of each shapefile under its name.
+  EXPECT_NE(r.out.find("\n\n==> " + dir_ / "roads.shp" + " <==\n最小："), std::string::npos)
+      << r.out;
+
+  // All good: exit 0; --quiet keeps the log back, not the errors.
+  r = Run("--quiet --output-dir " + Quoted("drawings/") + " " + Quoted("roads"));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(DravikConvert, OutputDirRefusesTwoShapefilesOfOneNameBeforeConvertingAny) {
+  ASSERT_EQ(::mkdir((dir_ / "drawings").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir_ / "other").c_str(), 0700), 0);
+  for (const char* part : {"other/roads.shp", "other/roads.shx", "other/roads.dbf"}) {
+    WriteFile(dir_ / part, ReadFile(dir_ / (std::string(part).substr(6))));
+  }
+  const struct {
+    std::string arguments;
+    std::string second;
+  } cases[] = {
+      {Quoted("roads.shp") + " " + Quoted("other/roads.shp"), dir_ / "other/roads.shp"},
+      {Quoted("roads.shp") + " " + Quoted("roads.dbf"), dir_ / "roads.dbf"},  // one shapefile twice
+  };
+  for (const auto& c : cases) {
+    Result r = Run("--output-dir " + Quoted("drawings") + " " + c.arguments);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.rfind("dravik-convert: --output-dir: would write the same drawing: " +
+                              dir_ / "roads.shp" + ", " + c.second + " -> " +
+                              dir_ / "drawings/roads.dxf\n",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(FileExists(dir_ / "drawings/roads.dxf"));
+  }
+  // A folder that is not there, and a path that names no file.
+  EXPECT_EQ(Run("--output-dir " + Quoted("nowhere") + " " + Quoted("roads")).exitCode, 2);
+  EXPECT_EQ(Run("--output-dir " + Quoted("drawings") + " " + Quoted("other/")).exitCode, 2);
+  EXPECT_EQ(Run("--output-dir " + Quoted("drawings")).exitCode, 2);
+}
+
+TEST_F(DravikConvert, ProgressForcedIntoAFileEndsItsLine) {
+  Result r = Run("--progress " + Quoted("roads") + " " + Quoted("roads"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err.find('\033'), std::string::npos);
+  EXPECT_NE(r.err.find("\r[##############################] 100%  1/1 records"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.back(), '\n');
+  EXPECT_EQ(r.out.find('\r'), std::string::npos) << "the log is not touched";
+}
+
 TEST(ConvertCommand, AnyFailureIsAMessageAndExitOne) {
   const std::vector<std::string> arguments = {"dravik-convert", "--layer-field", "NAME", "a.shp",
                                               "b.dxf"};

@@ -116,8 +116,10 @@ TEST(CommandLineTextTest, HelpListsEveryOptionInLine) {
     // left taking two columns each.
     std::size_t column = 0;
     int options = 0;
+    bool pastUsage = false;  // the usage's second line is indented too
     for (std::string line; std::getline(help, line);) {
-      if (line.rfind("  ", 0) != 0) continue;
+      if (line.empty()) pastUsage = true;
+      if (!pastUsage || line.rfind("  ", 0) != 0) continue;
       const std::size_t gap = line.find("  ", 2);
       ASSERT_NE(gap, std::string::npos) << line;
       std::size_t width = 0;
