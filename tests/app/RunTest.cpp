@@ -171,6 +171,7 @@ TEST_F(RunTest, ProgressLineShowsDuringALongRunAndIsGoneAfter) {
 TEST_F(RunTest, ConvertButtonStopsTheRunAndTheWindowIsReadyForTheNext) {
   test::HeldConvert held;
   TDravikF DravikF(held.Function());
+  test::WriteFile(dir_ / "out/roads.dxf", "the previous drawing\r\n");
   const std::set<std::string> before = FolderEntries(dir_ / "out");
   StartHeldRun(DravikF, held);
   ExpectControlsFor(DravikF, true);
@@ -184,17 +185,19 @@ TEST_F(RunTest, ConvertButtonStopsTheRunAndTheWindowIsReadyForTheNext) {
   ASSERT_TRUE(WaitForRunEnd(DravikF));
   EXPECT_EQ(LogLines(DravikF).last(), QStringLiteral("中止"));
   EXPECT_FALSE(LogLines(DravikF).contains(QStringLiteral("終了")));
-  EXPECT_EQ(FolderEntries(dir_ / "out"), before) << "no drawing and no temporary left";
+  EXPECT_EQ(FolderEntries(dir_ / "out"), before) << "no temporary left";
+  EXPECT_EQ(test::ReadFile(dir_ / "out/roads.dxf"), "the previous drawing\r\n");
   ExpectControlsFor(DravikF, false);
 
   // The next run goes through (this one is not held).
   DravikF.Button3.click();
   ASSERT_TRUE(WaitForRunEnd(DravikF));
   EXPECT_EQ(LogLines(DravikF).last(), QStringLiteral("終了"));
-  EXPECT_TRUE(test::FileExists(dir_ / "out/roads.dxf"));
+  EXPECT_NE(test::ReadFile(dir_ / "out/roads.dxf"), "the previous drawing\r\n");
 }
 
 TEST_F(RunTest, ClosingDuringARunStopsItAndThenEndsTheProgram) {
+  test::WriteFile(dir_ / "out/roads.dxf", "the previous drawing\r\n");
   const std::set<std::string> before = FolderEntries(dir_ / "out");
   for (const bool byButton : {false, true}) {
     SCOPED_TRACE(byButton ? "閉じる" : "close box");
@@ -218,7 +221,8 @@ TEST_F(RunTest, ClosingDuringARunStopsItAndThenEndsTheProgram) {
     EXPECT_FALSE(DravikF.isVisible());
     EXPECT_FALSE(DravikF.Converting());
     EXPECT_EQ(LogLines(DravikF).last(), QStringLiteral("中止"));
-    EXPECT_EQ(FolderEntries(dir_ / "out"), before) << "no drawing and no temporary left";
+    EXPECT_EQ(FolderEntries(dir_ / "out"), before) << "no temporary left";
+    EXPECT_EQ(test::ReadFile(dir_ / "out/roads.dxf"), "the previous drawing\r\n");
   }
 }
 

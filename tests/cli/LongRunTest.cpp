@@ -149,6 +149,7 @@ TEST_F(LongRunTest, NoProgressBarWhenStandardErrorIsNoTerminal) {
 }
 
 TEST_F(LongRunTest, StopSignalAbandonsTheRunWithTheShellsExitCode) {
+  WriteFile(dir_ / "out/roads.dxf", "the previous drawing\r\n");
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     int ready[2];
@@ -168,8 +169,9 @@ TEST_F(LongRunTest, StopSignalAbandonsTheRunWithTheShellsExitCode) {
     ::kill(child, signal);
     EXPECT_EQ(ExitCode(child), 128 + signal);
     EXPECT_EQ(ReadFile(dir_ / "stderr"), "dravik-convert: 中止\n");
-    EXPECT_EQ(FolderEntries(dir_ / "out"), std::set<std::string>{})
-        << "no drawing and no temporary left";
+    EXPECT_EQ(FolderEntries(dir_ / "out"), std::set<std::string>{"roads.dxf"})
+        << "no temporary left";
+    EXPECT_EQ(ReadFile(dir_ / "out/roads.dxf"), "the previous drawing\r\n");
   }
 }
 

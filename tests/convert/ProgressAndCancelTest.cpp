@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "convert/ConversionCancelled.h"
@@ -44,6 +47,17 @@ class ProgressAndCancel : public ConversionFixture {
     std::vector<int> done;
     for (const RunProgress& p : reports_) done.push_back(p.recordsDone);
     return done;
+  }
+
+  // Every file of the test's folder with its bytes, but the trace file,
+  // which keeps what a stopped run traced as after a failure.
+  std::map<std::string, std::string> FolderContents() const {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      if (entry.path() == TracePath()) continue;
+      contents[entry.path().filename().string()] = ReadFile(entry.path().string());
+    }
+    return contents;
   }
 
   std::vector<RunProgress> reports_;
@@ -93,28 +107,24 @@ TEST_F(ProgressAndCancel, OneLongRecordIsCheckedWithinItself) {
   EXPECT_EQ(reports_.size(), 2u);
 }
 
-TEST_F(ProgressAndCancel, CancelRaisesAndLeavesNoDrawing) {
+TEST_F(ProgressAndCancel, CancelLeavesThePreviousDrawingAndNoTemporary) {
   MakeInput(20000, 1);
+  ASSERT_FALSE(Run());
+  const std::size_t lastReport = reports_.size();
+  WriteFile(DxfPath(), "the previous drawing\r\n");
+  const std::map<std::string, std::string> before = FolderContents();
   // At the start, in the middle, and after the last record.
-  for (int at : {1, 3}) {
+  for (const std::size_t at : {std::size_t{1}, std::size_t{3}, lastReport}) {
     reports_.clear();
     log_.lines.clear();
-    EXPECT_TRUE(Run("", at)) << at;
-    EXPECT_EQ(reports_.size(), static_cast<std::size_t>(at));
-    EXPECT_FALSE(FileExists(DxfPath())) << at;
+    EXPECT_TRUE(Run("", static_cast<int>(at))) << at;
+    EXPECT_EQ(reports_.size(), at);
+    EXPECT_TRUE(FolderContents() == before) << "report " << at;
     EXPECT_EQ(log_.lines.size(), 6u) << "the summary and the field lines stay";
   }
-  reports_.clear();
-  ASSERT_FALSE(Run());
-  const std::size_t last = reports_.size();
-  reports_.clear();
-  EXPECT_TRUE(Run("", static_cast<int>(last)));
-  EXPECT_FALSE(FileExists(DxfPath()));
-
   // The next run is not affected.
-  reports_.clear();
   EXPECT_FALSE(Run());
-  EXPECT_TRUE(FileExists(DxfPath()));
+  EXPECT_NE(ReadFile(DxfPath()), "the previous drawing\r\n");
 }
 
 TEST_F(ProgressAndCancel, WithoutCallbackOrFlagTheRunIsUnchanged) {
