@@ -1,6 +1,6 @@
-// Code page 932 (Shift-JIS as Windows writes it) to and from UTF-8. A
-// character that has no form in the target becomes "?". Attribute data is
-// code page 932; the program's own texts are UTF-8.
+// Code page 932 (Shift-JIS as Windows writes it) to and from UTF-8, the
+// program's own text: TableText for a table in code page 932. A character
+// that has no form in the target becomes "?".
 #pragma once
 
 #include <string>
