@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Times dravik-convert on large generated shapefiles against the floor of
 # copying a file of the same size with cp, on tmpfs and on the disk, and prints
-# one table row per input: medians of wall time, the CPU time (user + system)
-# beside it, and the peak resident set. The
+# a table for each with one row per input: medians of wall time, the CPU time
+# (user + system) beside it and the peak resident set on tmpfs; on the disk
+# also the cost of replacing an existing drawing and of the flush. The
 # JGD2011 polylines run twice, as they are (degrees) and reprojected to zone
 # IX of the Japan Plane Rectangular CS (jgd2011+proj); the last line gives
 # what reprojection adds per vertex.
 #
 #   bench/run.sh [RUNS]          RUNS timed conversions per input (default 5)
+#   DRAVIK_BENCH_OPTIONS="--threads 0" bench/run.sh   extra options for each run
 #
 # Builds a Release dravik-convert into build-bench/ (or $DRAVIK_BENCH_BUILD),
 # generates the inputs there once (about 440 MB; again only when the
@@ -46,11 +48,12 @@ export LC_ALL=C
 
 # Runs a command that writes OUT after a sync; prints its wall time in
 # nanoseconds, its CPU time (user + system) in nanoseconds and its peak
-# resident set in KiB.
+# resident set in KiB. OUT is removed first unless KEEP_TARGET=1, which
+# times replacing a drawing that is already there.
 timed() {
   local target=$1
   shift
-  rm -f "$target"
+  [ "${KEEP_TARGET:-0}" = 1 ] || rm -f "$target"
   sync
   local start end
   start=$(date +%s%N)
@@ -65,31 +68,47 @@ timed() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# The first five figures are on tmpfs, the last three on the disk.
-printf '%-12s %9s %11s %13s %8s %7s %9s %6s %6s %8s %7s %6s %9s\n' input records vertices \
-  "output bytes" "wall ms" "CPU ms" ns/vertex "cp ms" "x cp" "disk ms" "cp ms" "x cp" "peak RSS"
+# Extra options for every conversion, e.g. DRAVIK_BENCH_OPTIONS="--threads 0".
+read -r -a extra <<<"${DRAVIK_BENCH_OPTIONS:-}"
+
+# Two tables: tmpfs, where the floor is cp of a file of the drawing's size,
+# and the disk, where the drawing is flushed (fsync) before it takes its name:
+# there the floors are cp alone and cp followed by an fsync of the copy
+# (`sync FILE`), and "replace ms" converts onto a drawing that is already
+# there (the old file is unlinked when the new one takes its name).
+tmpfs_table=$(printf '%-12s %9s %11s %13s %8s %7s %9s %6s %6s %9s' input records vertices \
+  "output bytes" "wall ms" "CPU ms" ns/vertex "cp ms" "x cp" "peak RSS")
+disk_table=$(printf '%-12s %8s %10s %6s %10s %6s %10s %8s' input "disk ms" "replace ms" \
+  "cp ms" "cp+fsync" "x cp" "x cp+fsync" "fsync ms")
 declare -A ns_per_vertex cpu_per_vertex
 for spec in "polylines polylines NAME" "polygonz polygonz NAME" "points points CODE" \
   "jgd2011 jgd2011 NAME" "jgd2011+proj jgd2011 NAME --to-crs EPSG:6677"; do
   read -r label name field options <<<"$spec"
-  tmpfs_ns=() cpu_ns=() disk_ns=() cp_tmpfs_ns=() cp_disk_ns=() rss=()
+  tmpfs_ns=() cpu_ns=() disk_ns=() replace_ns=() cp_tmpfs_ns=() cp_disk_ns=() cp_sync_ns=() rss=()
   for ((r = 0; r < runs; ++r)); do
     # shellcheck disable=SC2086 # the options are words
-    read -r ns cpu kb < <(timed "$tmpfs_out" "$build/bin/dravik-convert" --layer-field "$field" \
-      $options "$data/$name.shp" "$tmpfs_out")
+    read -r ns cpu kb < <(timed "$tmpfs_out" "$build/bin/dravik-convert" "${extra[@]}" \
+      --layer-field "$field" $options "$data/$name.shp" "$tmpfs_out")
     tmpfs_ns+=("$ns")
     cpu_ns+=("$cpu")
     rss+=("$kb")
     mv "$tmpfs_out" "$copy_source"
     # shellcheck disable=SC2086
-    read -r ns _ _ < <(timed "$disk_out" "$build/bin/dravik-convert" --layer-field "$field" \
-      $options "$data/$name.shp" "$disk_out")
+    read -r ns _ _ < <(timed "$disk_out" "$build/bin/dravik-convert" "${extra[@]}" \
+      --layer-field "$field" $options "$data/$name.shp" "$disk_out")
     disk_ns+=("$ns")
+    # shellcheck disable=SC2086
+    read -r ns _ _ < <(KEEP_TARGET=1 timed "$disk_out" "$build/bin/dravik-convert" \
+      "${extra[@]}" --layer-field "$field" $options "$data/$name.shp" "$disk_out")
+    replace_ns+=("$ns")
     bytes=$(stat -c %s "$copy_source")
     read -r ns _ _ < <(timed "$tmpfs_out" cp "$copy_source" "$tmpfs_out")
     cp_tmpfs_ns+=("$ns")
     read -r ns _ _ < <(timed "$disk_out" cp "$copy_source" "$disk_out")
     cp_disk_ns+=("$ns")
+    read -r ns _ _ < <(timed "$disk_out" sh -c 'cp "$1" "$2" && sync "$2"' sh "$copy_source" \
+      "$disk_out")
+    cp_sync_ns+=("$ns")
   done
   records=$(wc -l <"$XDG_CACHE_HOME/dravik/test.txt")
   vertices=$(awk '{ sub("nVertices=", "", $2); n += $2 } END { print n }' \
@@ -97,17 +116,27 @@ for spec in "polylines polylines NAME" "polygonz polygonz NAME" "points points C
   c=$(printf '%s\n' "${tmpfs_ns[@]}" | median)
   u=$(printf '%s\n' "${cpu_ns[@]}" | median)
   dc=$(printf '%s\n' "${disk_ns[@]}" | median)
+  dr=$(printf '%s\n' "${replace_ns[@]}" | median)
   ct=$(printf '%s\n' "${cp_tmpfs_ns[@]}" | median)
   cd=$(printf '%s\n' "${cp_disk_ns[@]}" | median)
+  cs=$(printf '%s\n' "${cp_sync_ns[@]}" | median)
   k=$(printf '%s\n' "${rss[@]}" | sort -n | tail -1)
   ns_per_vertex[$label]=$(awk -v c="$c" -v v="$vertices" 'BEGIN { printf "%.1f", c / v }')
   cpu_per_vertex[$label]=$(awk -v u="$u" -v v="$vertices" 'BEGIN { printf "%.1f", u / v }')
-  awk -v n="$label" -v rec="$records" -v v="$vertices" -v b="$bytes" -v c="$c" -v u="$u" \
-    -v dc="$dc" -v ct="$ct" -v cd="$cd" -v k="$k" \
-    'BEGIN { printf "%-12s %9d %11d %13d %8.0f %7.0f %9.1f %6.0f %6.2f %8.0f %7.0f %6.2f %5.1f MiB\n",
-             n, rec, v, b, c / 1e6, u / 1e6, c / v, ct / 1e6, c / ct, dc / 1e6, cd / 1e6, dc / cd,
-             k / 1024 }'
+  tmpfs_table+=$'\n'$(awk -v n="$label" -v rec="$records" -v v="$vertices" -v b="$bytes" \
+    -v c="$c" -v u="$u" -v ct="$ct" -v k="$k" \
+    'BEGIN { printf "%-12s %9d %11d %13d %8.0f %7.0f %9.1f %6.0f %6.2f %5.1f MiB",
+             n, rec, v, b, c / 1e6, u / 1e6, c / v, ct / 1e6, c / ct, k / 1024 }')
+  disk_table+=$'\n'$(awk -v n="$label" -v dc="$dc" -v dr="$dr" -v cd="$cd" -v cs="$cs" \
+    'BEGIN { printf "%-12s %8.0f %10.0f %6.0f %10.0f %6.2f %10.2f %8.0f",
+             n, dc / 1e6, dr / 1e6, cd / 1e6, cs / 1e6, dc / cd, dc / cs, (cs - cd) / 1e6 }')
 done
+echo "tmpfs ($tmpfs):"
+echo "$tmpfs_table"
+echo
+echo "disk ($data):"
+echo "$disk_table"
+echo
 awk -v plain="${ns_per_vertex[jgd2011]}" -v proj="${ns_per_vertex[jgd2011+proj]}" \
   -v cpu_plain="${cpu_per_vertex[jgd2011]}" -v cpu_proj="${cpu_per_vertex[jgd2011+proj]}" \
   'BEGIN { printf "reprojection to EPSG:6677 adds %.1f ns/vertex of wall time, %.1f of CPU time\n",
