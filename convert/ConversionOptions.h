@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "convert/RunProgress.h"
 
@@ -40,6 +41,12 @@ struct ConversionOptions {
   std::string encoding;
   // The trace file; empty for test.txt in the user's cache folder.
   std::string traceFilePath;
+
+  // Threads that format the drawing's text while the run's own thread reads
+  // the records and writes; 0 does everything on the run's thread. The bytes
+  // written are the same for every count. By default one, on a machine with
+  // more than one core.
+  int formatThreads = std::thread::hardware_concurrency() > 1 ? 1 : 0;
 
   // Asked between records, and every so many vertices within a long record,
   // whether to stop; when set, the run abandons its drawing as after a failure

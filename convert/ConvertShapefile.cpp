@@ -11,6 +11,7 @@
 #include "convert/ConversionCancelled.h"
 #include "convert/ConversionError.h"
 #include "convert/CoordinateTransform.h"
+#include "convert/FormattingPipeline.h"
 #include "convert/OutputPathCheck.h"
 #include "convert/PrjFile.h"
 #include "convert/ShapefileCheck.h"
@@ -30,13 +31,13 @@ namespace {
 
 constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
 
-// The run reports its progress and looks at the cancel flag after this much
-// work, counted as one per record and one per vertex: a few milliseconds at
-// the speed of a run, so a cancel takes effect at once while the checks cost
-// nothing measurable.
+// The records are formatted and written in batches of this much work,
+// counted as one per record and one per vertex, and the run reports its
+// progress and looks at the cancel flag after each: a few milliseconds at the
+// speed of a run, so a cancel takes effect at once while the checks cost
+// nothing measurable. Within a long record the formatting checks every so
+// many vertices too.
 constexpr std::int64_t kWorkBetweenChecks = 16384;
-// Within one record, the checks come after every this many vertices.
-constexpr std::int32_t kVertexCheckMask = 0xFFFF;
 
 // What one run holds from its start to its end. Destroying it releases every
 // file and handle, on success and failure alike.
@@ -62,7 +63,9 @@ class ConversionRun {
                   const double* maxBound);
   void PrepareReprojection(const std::string& baseName);
   void WriteHeader(const double* minBound, const double* maxBound);
-  void ConvertRecord(std::int32_t recordIndex);
+  void ConvertRecords(std::int32_t recordCount);
+  void ReadRecord(std::int32_t recordIndex, RecordBatch& batch);
+  void WriteBatch(const RecordBatch& batch);
   TextEncoding TableEncoding() const;
   // Reports progress and raises EConversionCancelled when the run is asked to stop.
   void Check(std::int32_t recordsDone);
@@ -82,7 +85,6 @@ class ConversionRun {
   bool readsElevation_ = false;  // whether the record's elevation is written at all
   std::unique_ptr<CoordinateTransform> transform_;  // only when reprojecting
   std::int32_t recordsTotal_ = 0;
-  std::int64_t workSinceCheck_ = 0;
 };
 
 std::string BoundsText(const double* bounds, const std::string& separator) {
@@ -163,13 +165,7 @@ void ConversionRun::Run() {
 
   recordsTotal_ = std::max(0, std::min(recordCount, maxElements));
   Check(0);
-  for (std::int32_t i = 0; i < recordCount && i < maxElements; ++i) {
-    ConvertRecord(i);
-    if (workSinceCheck_ >= kWorkBetweenChecks) {
-      workSinceCheck_ = 0;
-      Check(i + 1);
-    }
-  }
+  ConvertRecords(recordsTotal_);
   Check(recordsTotal_);
 
   dxf_.WriteDxfTrailer();
@@ -234,7 +230,41 @@ void ConversionRun::Check(std::int32_t recordsDone) {
   }
 }
 
-void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
+// The records are read here, formatted by the pipeline and written here in
+// their order. A record that cannot be converted stops the run after the
+// records before it are written.
+void ConversionRun::ConvertRecords(std::int32_t recordCount) {
+  FormattingPipeline pipeline(
+      options_.formatThreads,
+      [this] { return BatchFormatter(dxf_.NewEntityText(), shapeType_, vertexZ_); },
+      [this](std::int32_t recordIndex) { Check(recordIndex); },
+      [this](const RecordBatch& batch) { WriteBatch(batch); });
+  for (std::int32_t i = 0; i < recordCount; ++i) {
+    RecordBatch& batch = pipeline.Filling();
+    try {
+      ReadRecord(i, batch);
+    } catch (...) {
+      pipeline.Finish();
+      throw;
+    }
+    if (batch.Work() >= kWorkBetweenChecks) pipeline.Submit();
+  }
+  pipeline.Finish();
+}
+
+void ConversionRun::WriteBatch(const RecordBatch& batch) {
+  const std::string_view entities = batch.entities.View();
+  const std::string_view trace = batch.trace.View();
+  RecordBatch::Piece done;
+  for (const RecordBatch::Piece& piece : batch.pieces) {
+    trace_.WriteLines(trace.substr(done.traceEnd, piece.traceEnd - done.traceEnd));
+    dxf_.WriteEntities(entities.substr(done.entityEnd, piece.entityEnd - done.entityEnd));
+    done = piece;
+  }
+  if (batch.Work() >= kWorkBetweenChecks) Check(batch.EndRecord());
+}
+
+void ConversionRun::ReadRecord(std::int32_t recordIndex, RecordBatch& batch) {
   const std::string_view layerName = fields_.RecordLayerName(recordIndex);
   const double elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
   ShapePtr shape(SHPReadObject(shp_.get(), recordIndex));
@@ -242,8 +272,6 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
     throw EConversionError("レコード " + FormatInt(recordIndex) + " を読み込めません", shapePath_);
   }
   const std::int32_t vertexCount = shape->nVertices;
-  const std::int32_t partCount = shape->nParts;
-  const int* partStart = shape->panPartStart;
   const double* vertexZ = vertexZ_ ? shape->padfZ : nullptr;
   // A DXF number cannot be NaN or infinite: neither a coordinate nor a Z
   // that will be written.
@@ -259,27 +287,7 @@ void ConversionRun::ConvertRecord(std::int32_t recordIndex) {
     throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標を変換できません",
                            shapePath_);
   }
-  trace_.WriteRecord(recordIndex, vertexCount, partCount, partCount >= 2 ? partStart[1] : -1);
-
-  // Part starts are compared with vertex indexes as they stand, never
-  // repaired; the part counter stays below the part count.
-  std::int32_t part = 0;
-  for (std::int32_t i = 0; i < vertexCount; ++i) {
-    if (partCount == 0 ? i == 0 : part < partCount && partStart[part] == i) {
-      dxf_.WriteEntityStart(shapeType_, layerName);
-    }
-    dxf_.WriteVertex(layerName, shapeType_, shape->padfX[i], shape->padfY[i],
-                     vertexZ != nullptr ? vertexZ[i] : elevation);
-    const bool last = i == vertexCount - 1;
-    if (partCount == 0) {
-      if (last) dxf_.WriteSeqEnd(shapeType_, layerName);
-    } else if ((part + 1 < partCount && partStart[part + 1] == i + 1) || last) {
-      dxf_.WriteSeqEnd(shapeType_, layerName);
-      ++part;
-    }
-    if ((i & kVertexCheckMask) == kVertexCheckMask) Check(recordIndex);
-  }
-  workSinceCheck_ += 1 + static_cast<std::int64_t>(vertexCount);
+  batch.Add(recordIndex, *shape, layerName, elevation, vertexZ != nullptr);
 }
 
 }  // namespace

@@ -60,6 +60,20 @@ std::string DefaultTraceFolder() {
 
 }  // namespace
 
+void AppendTraceLine(TextBuffer& out, std::int32_t recordIndex, std::int32_t vertexCount,
+                     std::int32_t partCount, std::int32_t secondPartStart) {
+  char* p = out.BeginLines(kMaxLine);
+  p = AppendText(p, "recNum=");
+  p = AppendInt(p, recordIndex);
+  p = AppendText(p, " nVertices=");
+  p = AppendInt(p, vertexCount);
+  p = AppendText(p, " nParts=");
+  p = AppendInt(p, partCount);
+  p = AppendText(p, " Start=");
+  p = AppendInt(p, secondPartStart);
+  out.EndLines(AppendText(p, "\r\n"));
+}
+
 std::string DefaultTraceFilePath() {
   return DefaultTraceFolder() + "/test.txt";
 }
@@ -81,21 +95,6 @@ void TraceFile::Create(const std::string& path) {
   }
   out_.Create(AtomicFileOutput::InFolder(std::move(folder), name, path,
                                          AtomicFileOutput::Durability::kRenamedOnly));
-}
-
-void TraceFile::WriteRecord(std::int32_t recordIndex, std::int32_t vertexCount,
-                            std::int32_t partCount, std::int32_t secondPartStart) {
-  // Built straight in the output buffer.
-  char* p = out_.BeginLines(kMaxLine);
-  p = AppendText(p, "recNum=");
-  p = AppendInt(p, recordIndex);
-  p = AppendText(p, " nVertices=");
-  p = AppendInt(p, vertexCount);
-  p = AppendText(p, " nParts=");
-  p = AppendInt(p, partCount);
-  p = AppendText(p, " Start=");
-  p = AppendInt(p, secondPartStart);
-  out_.EndLines(AppendText(p, "\r\n"));
 }
 
 void TraceFile::CloseAfterFailure() noexcept {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "rtl/TextBuffer.h"
 #include "rtl/TextFileWriter.h"
 
 namespace dravik {
@@ -19,6 +20,11 @@ std::string DefaultTraceFilePath();
 // alone; raises EInOutError naming the folder when it cannot.
 void MakeDefaultTraceFolder();
 
+// Appends a record's line, "recNum=<i> nVertices=<v> nParts=<p> Start=<s>",
+// to `out`.
+void AppendTraceLine(TextBuffer& out, std::int32_t recordIndex, std::int32_t vertexCount,
+                     std::int32_t partCount, std::int32_t secondPartStart);
+
 class TraceFile {
  public:
   // Starts the trace file at `path`. The entry there, a link included, is
@@ -28,9 +34,8 @@ class TraceFile {
   // naming the path.
   void Create(const std::string& path);
 
-  // "recNum=<i> nVertices=<v> nParts=<p> Start=<s>".
-  void WriteRecord(std::int32_t recordIndex, std::int32_t vertexCount, std::int32_t partCount,
-                   std::int32_t secondPartStart);
+  // Lines built by AppendTraceLine.
+  void WriteLines(std::string_view lines) { out_.WriteBlock(lines); }
 
   // Puts the trace in place.
   void Close() { out_.Close(); }

@@ -1,28 +1,8 @@
 #include "dxf/DxfFile.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstring>
-
 #include "dxf/DxfNumber.h"
-#include "dxf/ShapeTypeGroups.h"
-#include "rtl/Trim.h"
 
 namespace dravik {
-namespace {
-
-// The Z of types that carry no elevation.
-constexpr std::string_view kNoElevation = "0.0";
-
-char* Put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
-// The most that the lines of one vertex take besides the layer name.
-constexpr std::size_t kVertexRoom = 3 * kMaxDxfNumberText + 64;
-
-}  // namespace
 
 void DxfFile::Pair(std::string_view groupCode, std::string_view value) {
   out_.WriteLine(groupCode);
@@ -34,25 +14,23 @@ void DxfFile::NumberPair(std::string_view groupCode, double value) {
   Pair(groupCode, std::string_view(text, DxfNumberText(value, text)));
 }
 
-std::string_view DxfFile::LayerText(std::string_view layerName) {
-  if (layerName == layerName_) return layerText_;
-  text_.Clean(layerName, layerText_);
-  layerName_.assign(layerName);
-  return layerText_;
-}
-
-void DxfFile::LayerPair(std::string_view layerName) {
-  Pair("  8", LayerText(layerName));
+void DxfFile::WritePending() {
+  out_.WriteBlock(pending_.View());
+  pending_.Clear();
 }
 
 void DxfFile::OpenDxfFile(const std::string& path) {
   out_.Create(path);
 }
 
+void DxfFile::WriteVertexZOfEveryZType(bool on) {
+  vertexZ_ = on;
+  entities_ = NewEntityText();
+}
+
 void DxfFile::UseTextEncoding(const TextEncoding& encoding) {
-  text_ = DxfLayerText(encoding);
-  layerName_.clear();
-  layerText_.clear();
+  encoding_ = encoding;
+  entities_ = NewEntityText();
 }
 
 void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY) {
@@ -63,7 +41,7 @@ void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY)
   Pair("  9", "$ACADVER");
   Pair("  1", "AC1009");
   Pair("  9", "$DWGCODEPAGE");
-  Pair("  3", text_.CodePageName());
+  Pair("  3", entities_.CodePageName());
   Pair("  9", "$EXTMAX");
   NumberPair(" 10", maxX);
   NumberPair(" 20", maxY);
@@ -94,68 +72,20 @@ void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY)
   Pair("  2", "ENTITIES");
 }
 
-bool DxfFile::WritesZ(std::int32_t shapeType) const {
-  return IsElevationType(shapeType) || (vertexZ_ && IsVertexZType(shapeType));
-}
-
 void DxfFile::WriteEntityStart(std::int32_t shapeType, std::string_view layerName) {
-  if (!IsPolylineType(shapeType)) return;
-  Pair("  0", "POLYLINE");
-  LayerPair(layerName);
-  Pair("  6", "CONTINUOUS");
-  Pair(" 66", "1");
-  if (IsPolygonType(shapeType)) Pair(" 70", "1");
+  entities_.EntityStart(pending_, shapeType, layerName);
+  WritePending();
 }
 
 void DxfFile::WriteVertex(std::string_view layerName, std::int32_t shapeType, double x, double y,
                           double z) {
-  const std::string_view layer = LayerText(layerName);
-  if (layer.size() > TextFileWriter::kBufferSize - kVertexRoom) {
-    WriteVertexLines(layer, shapeType, x, y, z);
-    return;
-  }
-  // The ten lines built in one piece straight in the output buffer.
-  char* p = out_.BeginLines(kVertexRoom + layer.size());
-  p = Put(p, IsPolylineType(shapeType) ? std::string_view("  0\r\nVERTEX\r\n  8\r\n")
-                                       : std::string_view("  0\r\nPOINT\r\n  8\r\n"));
-  p = Put(p, layer);
-  p = Put(p, "\r\n 10\r\n");
-  p += DxfNumberText(x, p);
-  p = Put(p, "\r\n 20\r\n");
-  p += DxfNumberText(y, p);
-  p = Put(p, "\r\n 30\r\n");
-  if (WritesZ(shapeType)) {
-    const auto bits = std::bit_cast<std::uint64_t>(z);
-    if (zLength_ == 0 || bits != zBits_) {
-      zLength_ = DxfNumberText(z, zText_);
-      zBits_ = bits;
-    }
-    std::memcpy(p, zText_, sizeof zText_);  // a fixed size copies fastest
-    p = Put(p + zLength_, "\r\n");
-  } else {
-    p = Put(p, "0.0\r\n");
-  }
-  out_.EndLines(p);
-}
-
-// The same line by line, for a layer name too long for the buffer.
-void DxfFile::WriteVertexLines(std::string_view layer, std::int32_t shapeType, double x, double y,
-                               double z) {
-  Pair("  0", IsPolylineType(shapeType) ? "VERTEX" : "POINT");
-  Pair("  8", layer);
-  NumberPair(" 10", x);
-  NumberPair(" 20", y);
-  if (WritesZ(shapeType)) {
-    NumberPair(" 30", z);
-  } else {
-    Pair(" 30", kNoElevation);
-  }
+  entities_.Vertex(pending_, layerName, shapeType, x, y, z);
+  WritePending();
 }
 
 void DxfFile::WriteSeqEnd(std::int32_t shapeType, std::string_view layerName) {
-  if (!IsPolylineType(shapeType)) return;
-  Pair("  0", "SEQEND");
-  LayerPair(layerName);
+  entities_.SeqEnd(pending_, shapeType, layerName);
+  WritePending();
 }
 
 void DxfFile::WriteDxfTrailer() {

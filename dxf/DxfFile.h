@@ -2,18 +2,17 @@
 // drawing with a HEADER holding the extents, a TABLES section with the
 // CONTINUOUS line type, an empty BLOCKS section and the ENTITIES.
 //
-// The caller decides when an entity begins and ends; these operations decide
-// which lines each shape type gives. Besides the open file they keep the
-// settings made before writing and the last layer name and Z text, reused
-// while they repeat.
+// The caller decides when an entity begins and ends; DxfEntityText decides
+// which lines each shape type gives. The entities can be built elsewhere, by
+// a DxfEntityText set up like this file's, and written in blocks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "dxf/DxfLayerText.h"
-#include "dxf/DxfNumber.h"
+#include "dxf/DxfEntityText.h"
+#include "rtl/TextBuffer.h"
 #include "rtl/TextEncoding.h"
 #include "rtl/TextFileWriter.h"
 
@@ -27,7 +26,7 @@ class DxfFile {
 
   // When the caller hands each vertex its own Z: the multipatch, which
   // otherwise gets "0.0", writes it too. Off unless asked for.
-  void WriteVertexZOfEveryZType(bool on) { vertexZ_ = on; }
+  void WriteVertexZOfEveryZType(bool on);
 
   // The encoding of the layer names handed over from now on; code page 932
   // until this is called. It chooses the drawing's code page: call it before
@@ -37,6 +36,13 @@ class DxfFile {
   // The 68 header lines: the DXF version and the code page, then the extents.
   // Takes the minimum corner first; the file holds the maximum corner first.
   void WriteDxfHeader(double minX, double minY, double maxX, double maxY);
+
+  // A DxfEntityText that builds the entities of this drawing as it is set
+  // up now.
+  DxfEntityText NewEntityText() const { return DxfEntityText(encoding_, vertexZ_); }
+
+  // Entity lines built by such a DxfEntityText.
+  void WriteEntities(std::string_view lines) { out_.WriteBlock(lines); }
 
   // The head of a POLYLINE for line and polygon types. For point types each
   // vertex is a POINT entity of its own, written whole by WriteVertex.
@@ -64,31 +70,21 @@ class DxfFile {
 
   // Whether the vertices of `shapeType` carry the Z handed to WriteVertex;
   // the others are written with Z 0.
-  bool WritesZ(std::int32_t shapeType) const;
+  bool WritesZ(std::int32_t shapeType) const { return entities_.WritesZ(shapeType); }
 
   // Bytes of the drawing written so far.
   std::uint64_t BytesWritten() const noexcept { return out_.BytesWritten(); }
 
  private:
   void Pair(std::string_view groupCode, std::string_view value);
-  void LayerPair(std::string_view layerName);
   void NumberPair(std::string_view groupCode, double value);
-  std::string_view LayerText(std::string_view layerName);
-  void WriteVertexLines(std::string_view layer, std::int32_t shapeType, double x, double y,
-                        double z);
+  void WritePending();
 
   TextFileWriter out_;
+  TextEncoding encoding_ = CodePage932Encoding();
   bool vertexZ_ = false;
-  DxfLayerText text_;
-  // The last layer name handed over and the text it gives: a run hands the
-  // same name for every vertex of a record.
-  std::string layerName_;
-  std::string layerText_;
-  // Likewise the last Z and its number text: a run hands one elevation for
-  // every vertex of a record. Compared by its bits, so -0.0 and NaNs too.
-  std::uint64_t zBits_ = 0;
-  std::size_t zLength_ = 0;  // 0: nothing kept yet
-  char zText_[kMaxDxfNumberText] = {};
+  DxfEntityText entities_;
+  TextBuffer pending_;  // the lines of one entity call
 };
 
 }  // namespace dravik

@@ -51,6 +51,19 @@ void TextFileWriter::WriteLineSlow(std::string_view text) {
   }
 }
 
+void TextFileWriter::WriteBlockSlow(std::string_view bytes) {
+  if (!output_) ThrowNotOpen();
+  Flush();
+  if (bytes.size() < kBufferSize) {
+    std::char_traits<char>::copy(buffer_.get(), bytes.data(), bytes.size());
+    used_ = bytes.size();
+    return;
+  }
+  const int err = WriteAll(calls_, output_->Fd(), bytes.data(), bytes.size());
+  if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, path_);
+  flushed_ += bytes.size();
+}
+
 void TextFileWriter::Close() {
   if (!output_) ThrowNotOpen();
   try {

@@ -47,6 +47,18 @@ class TextFileWriter {
     used_ += text.size() + 2;
   }
 
+  // Appends bytes of whole lines built elsewhere. A block too big for the
+  // buffer is handed to the system at once, without a copy.
+  void WriteBlock(std::string_view bytes) {
+    if (used_ + bytes.size() > kBufferSize) {
+      WriteBlockSlow(bytes);
+      return;
+    }
+    if (!output_) ThrowNotOpen();
+    if (!bytes.empty()) std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+
   // Room for `size` bytes (at most kBufferSize) of whole lines that the
   // caller builds straight in the buffer, CR LF included, and hands over with
   // EndLines. When the buffer lacks the room it is handed to the system
@@ -75,6 +87,7 @@ class TextFileWriter {
 
  private:
   void WriteLineSlow(std::string_view text);
+  void WriteBlockSlow(std::string_view bytes);
   void Flush();
   [[noreturn]] void ThrowNotOpen() const;
 

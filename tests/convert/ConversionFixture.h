@@ -9,6 +9,7 @@
 #include "convert/ConversionLog.h"
 #include "convert/ConvertShapefile.h"
 #include "tests/support/ExpectedDxf.h"
+#include "tests/support/FormatThreads.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -37,7 +38,7 @@ class ConversionFixture : public ::testing::Test {
     options.shapefilePath = shapefile;
     options.dxfPath = dxf.empty() ? DxfPath() : dxf;
     options.traceFilePath = TracePath();
-    return options;
+    return WithTestFormatThreads(options);
   }
 
   // Runs the conversion; a failure propagates.

@@ -26,6 +26,7 @@
 #include "tests/reliability/RunGuard.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DeterministicRandom.h"
+#include "tests/support/FormatThreads.h"
 #include "tests/support/ProcessGuards.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
@@ -87,7 +88,7 @@ ChildRun StartRun(const ConversionOptions& options, int go = -1, int started = -
       const ssize_t n = ::read(go, &byte, 1);
     SignallingLog log(started);
     try {
-      ConvertShapefile(options, log);
+      ConvertShapefile(WithTestFormatThreads(options), log);
       ::_exit(0);
     } catch (const std::exception& e) {
       const std::string text = e.what();

@@ -12,6 +12,7 @@
 #include "rtl/InOutError.h"
 #include "rtl/PathExt.h"
 #include "tests/support/ExpectedDxf.h"
+#include "tests/support/FormatThreads.h"
 #include "tests/support/FileHandles.h"
 #include "tests/support/TempDir.h"
 
@@ -102,7 +103,7 @@ RunResult GuardedConvert(const std::string& inputFolder, const ConversionOptions
   const int filesBefore = OpenFileCount();
   LinesLog log(result.log);
   try {
-    ConvertShapefile(options, log);
+    ConvertShapefile(WithTestFormatThreads(options), log);
   } catch (const EConversionError& e) {
     result.error = e.what();
   } catch (const EInOutError& e) {

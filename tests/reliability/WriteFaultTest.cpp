@@ -16,6 +16,7 @@
 #include "rtl/InOutError.h"
 #include "tests/reliability/RunGuard.h"
 #include "tests/support/FileHandles.h"
+#include "tests/support/FormatThreads.h"
 #include "tests/support/ProcessGuards.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
@@ -51,7 +52,7 @@ class WriteFault : public ::testing::Test {
     options.shapefilePath = in_ + "/lines.shp";
     options.dxfPath = dxf_;
     options.traceFilePath = tracePath;
-    return options;
+    return WithTestFormatThreads(options);
   }
   RunResult Convert(const std::string& tracePath) {
     return GuardedConvert(in_, Options(tracePath));

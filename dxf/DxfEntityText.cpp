@@ -1,0 +1,83 @@
+#include "dxf/DxfEntityText.h"
+
+#include <bit>
+#include <cstring>
+
+#include "dxf/ShapeTypeGroups.h"
+
+namespace dravik {
+namespace {
+
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// The most that the lines of one vertex take besides the layer name.
+constexpr std::size_t kVertexRoom = 3 * kMaxDxfNumberText + 64;
+
+void Pair(TextBuffer& out, std::string_view groupCode, std::string_view value) {
+  out.WriteLine(groupCode);
+  out.WriteLine(value);
+}
+
+}  // namespace
+
+DxfEntityText::DxfEntityText(const TextEncoding& encoding, bool vertexZOfEveryZType)
+    : vertexZ_(vertexZOfEveryZType), text_(encoding) {}
+
+std::string_view DxfEntityText::LayerText(std::string_view layerName) {
+  if (layerName == layerName_) return layerText_;
+  text_.Clean(layerName, layerText_);
+  layerName_.assign(layerName);
+  return layerText_;
+}
+
+bool DxfEntityText::WritesZ(std::int32_t shapeType) const {
+  return IsElevationType(shapeType) || (vertexZ_ && IsVertexZType(shapeType));
+}
+
+void DxfEntityText::EntityStart(TextBuffer& out, std::int32_t shapeType,
+                                std::string_view layerName) {
+  if (!IsPolylineType(shapeType)) return;
+  Pair(out, "  0", "POLYLINE");
+  Pair(out, "  8", LayerText(layerName));
+  Pair(out, "  6", "CONTINUOUS");
+  Pair(out, " 66", "1");
+  if (IsPolygonType(shapeType)) Pair(out, " 70", "1");
+}
+
+void DxfEntityText::Vertex(TextBuffer& out, std::string_view layerName, std::int32_t shapeType,
+                           double x, double y, double z) {
+  const std::string_view layer = LayerText(layerName);
+  // The ten lines built in one piece.
+  char* p = out.BeginLines(kVertexRoom + layer.size());
+  p = Put(p, IsPolylineType(shapeType) ? std::string_view("  0\r\nVERTEX\r\n  8\r\n")
+                                       : std::string_view("  0\r\nPOINT\r\n  8\r\n"));
+  p = Put(p, layer);
+  p = Put(p, "\r\n 10\r\n");
+  p += DxfNumberText(x, p);
+  p = Put(p, "\r\n 20\r\n");
+  p += DxfNumberText(y, p);
+  p = Put(p, "\r\n 30\r\n");
+  if (WritesZ(shapeType)) {
+    const auto bits = std::bit_cast<std::uint64_t>(z);
+    if (zLength_ == 0 || bits != zBits_) {
+      zLength_ = DxfNumberText(z, zText_);
+      zBits_ = bits;
+    }
+    std::memcpy(p, zText_, sizeof zText_);  // a fixed size copies fastest
+    p = Put(p + zLength_, "\r\n");
+  } else {
+    p = Put(p, "0.0\r\n");  // the Z of types that carry no elevation
+  }
+  out.EndLines(p);
+}
+
+void DxfEntityText::SeqEnd(TextBuffer& out, std::int32_t shapeType, std::string_view layerName) {
+  if (!IsPolylineType(shapeType)) return;
+  Pair(out, "  0", "SEQEND");
+  Pair(out, "  8", LayerText(layerName));
+}
+
+}  // namespace dravik

@@ -1,0 +1,65 @@
+// The lines of the drawing's entities, built into a TextBuffer: which lines
+// each shape type gives for the start of an entity, a vertex and the end.
+// Every DxfEntityText set up alike gives the same bytes, so that formatting
+// can go on several threads, each with a DxfEntityText of its own.
+//
+// Besides its settings it keeps the last layer name and Z text, reused
+// while they repeat.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dxf/DxfLayerText.h"
+#include "dxf/DxfNumber.h"
+#include "rtl/TextBuffer.h"
+#include "rtl/TextEncoding.h"
+
+namespace dravik {
+
+class DxfEntityText {
+ public:
+  // Layer names handed over in `encoding`. With `vertexZOfEveryZType` the
+  // caller hands each vertex its own Z: the multipatch, which otherwise gets
+  // "0.0", writes it too.
+  explicit DxfEntityText(const TextEncoding& encoding = CodePage932Encoding(),
+                         bool vertexZOfEveryZType = false);
+
+  // The drawing's $DWGCODEPAGE for the layer names' encoding.
+  const std::string& CodePageName() const { return text_.CodePageName(); }
+
+  // Whether the vertices of `shapeType` carry the Z handed to Vertex; the
+  // others are written with Z 0.
+  bool WritesZ(std::int32_t shapeType) const;
+
+  // The head of a POLYLINE for line and polygon types. For point types each
+  // vertex is a POINT entity of its own, written whole by Vertex.
+  void EntityStart(TextBuffer& out, std::int32_t shapeType, std::string_view layerName);
+
+  // A VERTEX (line and polygon types) or a POINT (every other type).
+  void Vertex(TextBuffer& out, std::string_view layerName, std::int32_t shapeType, double x,
+              double y, double z);
+
+  // The SEQEND after a polyline's vertices, on the polyline's layer (readers
+  // such as LibreCAD give the polyline the layer of its SEQEND); nothing for
+  // point types.
+  void SeqEnd(TextBuffer& out, std::int32_t shapeType, std::string_view layerName);
+
+ private:
+  std::string_view LayerText(std::string_view layerName);
+
+  bool vertexZ_ = false;
+  DxfLayerText text_;
+  // The last layer name handed over and the text it gives: a run hands the
+  // same name for every vertex of a record.
+  std::string layerName_;
+  std::string layerText_;
+  // Likewise the last Z and its number text: a run hands one elevation for
+  // every vertex of a record. Compared by its bits, so -0.0 and NaNs too.
+  std::uint64_t zBits_ = 0;
+  std::size_t zLength_ = 0;  // 0: nothing kept yet
+  char zText_[kMaxDxfNumberText] = {};
+};
+
+}  // namespace dravik
