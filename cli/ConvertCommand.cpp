@@ -13,6 +13,7 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "convert/CrsError.h"
 #include "convert/PrjFile.h"
 #include "rtl/PathExt.h"
+#include "rtl/StrToInt.h"
 #include "rtl/TextEncoding.h"
 
 namespace dravik {
@@ -45,6 +47,22 @@ std::string CheckMaxElements(const CommandLineText& text, const std::string& val
   return ParseMaxElementCount(value)
              ? std::string()
              : text("数値ではありません: \"", "not a number: \"") + value + "\"";
+}
+
+// More formatting threads than this gain nothing: one thread reads and writes.
+constexpr int kMaxFormatThreads = 64;
+
+std::optional<int> ParseThreads(const std::string& value) {
+  const std::optional<std::int32_t> threads = TryStrToInt(value);
+  if (!threads || *threads < 0 || *threads > kMaxFormatThreads) return std::nullopt;
+  return *threads;
+}
+
+std::string CheckThreads(const CommandLineText& text, const std::string& value) {
+  return ParseThreads(value) ? std::string()
+                             : text("0 から 64 までの数ではありません: \"",
+                                    "not a number from 0 to 64: \"") +
+                                   value + "\"";
 }
 
 std::string CheckNotEmpty(const CommandLineText& text, const std::string& value) {
@@ -265,6 +283,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
              text("各 SHAPEFILE を DIR/<名前>.dxf に変換する (失敗したものがあっても続ける)",
                   "Convert each SHAPEFILE into DIR/<its name>.dxf, going on past failures"))
           ->check([&text](const std::string& value) { return CheckFolder(text, value); }, "DIR");
+  std::string threads;
+  CLI::Option* threadsOption =
+      app.add_option("--threads", threads,
+                     text("読み込みと書き出しのほかに図面の文字列を作るスレッドの数 (0 なら作らず"
+                          "すべて一つのスレッドで行う。既定は 1、コアが一つの機械では 0)",
+                          "Threads that format the drawing's text while another reads and writes "
+                          "(0: all on one thread; default 1, or 0 on a one-core machine)"))
+          ->check([&text](const std::string& value) { return CheckThreads(text, value); }, "N");
   bool progress = false;
   app.add_flag("--progress", progress,
                text("進み具合を標準エラー出力が端末でなくても、短い変換でも表示する",
@@ -294,6 +320,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
       throw CLI::ValidationError(fromCrs->get_name(),
                                  text("--to-crs なしでは使えません", "needs --to-crs"));
     }
+    if (threadsOption->count() > 0) options.formatThreads = *ParseThreads(threads);
     jobs = Jobs(app, *shapefileArgument, *dxfArgument, outputDir, text);
   } catch (const CLI::ParseError& e) {
     return text.Exit(app, e, out, err);

@@ -359,6 +359,7 @@ TEST(ConvertCommand, AnyFailureIsAMessageAndExitOne) {
   EXPECT_FALSE(seen.zFromGeometry);
   EXPECT_EQ(seen.toCrs, "");
   EXPECT_EQ(seen.fromCrs, "");
+  EXPECT_EQ(seen.formatThreads, ConversionOptions().formatThreads);
 }
 
 TEST(ConvertCommand, HeightAndCrsOptionsReachTheConversion) {
@@ -376,6 +377,26 @@ TEST(ConvertCommand, HeightAndCrsOptionsReachTheConversion) {
   EXPECT_TRUE(seen.zFromGeometry);
   EXPECT_EQ(seen.toCrs, "EPSG:6677");
   EXPECT_EQ(seen.fromCrs, "EPSG:6668");
+}
+
+TEST(ConvertCommand, ThreadsReachTheConversionOrAreAUsageError) {
+  const struct {
+    const char* given;
+    int threads;  // -1: a usage error
+  } cases[] = {{"0", 0}, {"2", 2}, {"64", 64}, {"65", -1}, {"-1", -1}, {"", -1}, {"two", -1}};
+  for (const auto& c : cases) {
+    const char* argv[] = {"dravik-convert", "--threads", c.given, "a.shp", "b.dxf"};
+    ConversionOptions seen;
+    seen.formatThreads = -1;
+    std::ostringstream out, err;
+    const int exitCode = RunConvertCommand(
+        5, argv, out, err, [&seen](const ConversionOptions& o, ConversionLog&) { seen = o; });
+    EXPECT_EQ(exitCode, c.threads < 0 ? 2 : 0) << c.given;
+    EXPECT_EQ(seen.formatThreads, c.threads) << c.given;
+    if (c.threads < 0) {
+      EXPECT_NE(err.str().find("--threads"), std::string::npos) << err.str();
+    }
+  }
 }
 
 // Vertices as another program reads them from a drawing ("x y" lines).
