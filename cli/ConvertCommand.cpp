@@ -59,10 +59,10 @@ std::optional<int> ParseThreads(const std::string& value) {
 }
 
 std::string CheckThreads(const CommandLineText& text, const std::string& value) {
-  return ParseThreads(value) ? std::string()
-                             : text("0 から 64 までの数ではありません: \"",
-                                    "not a number from 0 to 64: \"") +
-                                   value + "\"";
+  return ParseThreads(value)
+             ? std::string()
+             : text("0 から 64 までの数ではありません: \"", "not a number from 0 to 64: \"") +
+                   value + "\"";
 }
 
 std::string CheckNotEmpty(const CommandLineText& text, const std::string& value) {

@@ -27,8 +27,8 @@ class FormattingPipeline {
   using Write = std::function<void(const RecordBatch&)>;
 
   // `workers` threads, each with a formatter from `makeFormatter`.
-  FormattingPipeline(int workers, const std::function<BatchFormatter()>& makeFormatter,
-                     Check check, Write write);
+  FormattingPipeline(int workers, const std::function<BatchFormatter()>& makeFormatter, Check check,
+                     Write write);
   // Stops the workers and waits for them; what is not written is dropped.
   ~FormattingPipeline() = default;
   FormattingPipeline(const FormattingPipeline&) = delete;

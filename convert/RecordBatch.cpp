@@ -14,13 +14,13 @@ constexpr std::size_t kPieceSize = TextFileWriter::kBufferSize;
 
 }  // namespace
 
-void RecordBatch::Add(std::int32_t recordIndex, const SHPObject& shape,
-                      std::string_view layerName, double elevation, bool withZ) {
+void RecordBatch::Add(std::int32_t recordIndex, const SHPObject& shape, std::string_view layerName,
+                      double elevation, bool withZ) {
   if (records_.empty()) firstRecord_ = recordIndex;
   const std::int32_t vertexCount = shape.nVertices;
   const std::int32_t partCount = shape.nParts;
-  Record record{vertexCount, partCount, x_.size(), partStarts_.size(), layerNames_.size(),
-                layerName.size(), elevation};
+  Record record{vertexCount,        partCount,        x_.size(), partStarts_.size(),
+                layerNames_.size(), layerName.size(), elevation};
   if (partCount > 0) {
     partStarts_.insert(partStarts_.end(), shape.panPartStart, shape.panPartStart + partCount);
   }
@@ -68,8 +68,7 @@ void BatchFormatter::Format(RecordBatch& batch, const Checkpoint& checkpoint) {
 }
 
 void BatchFormatter::FormatRecord(RecordBatch& batch, std::int32_t recordIndex,
-                                  const RecordBatch::Record& record,
-                                  const Checkpoint& checkpoint) {
+                                  const RecordBatch::Record& record, const Checkpoint& checkpoint) {
   const std::int32_t vertexCount = record.vertexCount;
   const std::int32_t partCount = record.partCount;
   const int* partStart = batch.partStarts_.data() + record.firstPart;

@@ -1,8 +1,10 @@
 // libFuzzer target: one input is one shapefile, run through the whole
 // conversion. Layout of an input (integers little-endian):
 //
-//   u32 length of the .shp, u32 length of the .shx, u8 length of the layer
-//   field text, the layer field text, the .shp, the .shx, the rest: the .dbf
+//   u32 length of the .shp, u32 length of the .shx, u8 formatting threads
+//   (its low bit: 0 or 2, so that both ways of formatting are searched),
+//   u8 length of the layer field text, the layer field text, the .shp, the
+//   .shx, the rest: the .dbf
 //
 // Lengths that run past the input are cut to what is there. A run may end
 // with the conversion's own errors; anything else (a crash, a sanitizer
@@ -130,6 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view in(reinterpret_cast<const char*>(data), size);
   const std::uint32_t shpLength = TakeU32(in);
   const std::uint32_t shxLength = TakeU32(in);
+  const std::string_view threadsByte = Take(in, 1);
+  const int formatThreads =
+      !threadsByte.empty() && (static_cast<unsigned char>(threadsByte[0]) & 1) != 0 ? 2 : 0;
   const std::string_view lengthByte = Take(in, 1);
   const std::string layerField(
       Take(in, lengthByte.empty() ? 0 : static_cast<unsigned char>(lengthByte[0])));
@@ -146,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.dxfPath = dxfPath;
     options.layerFieldText = layerField;
     options.traceFilePath = folder / "trace.txt";
+    options.formatThreads = formatThreads;
     dravik::ConvertShapefile(options, log);
     completed = true;
   } catch (const dravik::EConversionError&) {

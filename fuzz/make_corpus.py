@@ -3,8 +3,9 @@
 
 usage: make_corpus.py OUTPUT_FOLDER SHAPEFILE_FOLDER...
 
-Each folder's .shp/.shx/.dbf become one input (layout in ConvertFuzzer.cpp),
-with the name of the table's first field as the layer field text.
+Each folder's .shp/.shx/.dbf become two inputs (layout in ConvertFuzzer.cpp),
+formatted on the run's thread and on two threads, with the name of the
+table's first field as the layer field text.
 """
 import pathlib
 import struct
@@ -17,7 +18,7 @@ def first_field_name(dbf: bytes) -> bytes:
     return dbf[32:43].split(b"\0", 1)[0]
 
 
-def pack(folder: pathlib.Path) -> bytes | None:
+def pack(folder: pathlib.Path, threads_byte: int) -> bytes | None:
     parts = {}
     for ext in ("shp", "shx", "dbf"):
         found = sorted(folder.glob("*." + ext))
@@ -25,7 +26,7 @@ def pack(folder: pathlib.Path) -> bytes | None:
             return None
         parts[ext] = found[0].read_bytes()
     layer = first_field_name(parts["dbf"])
-    return (struct.pack("<IIB", len(parts["shp"]), len(parts["shx"]), len(layer)) + layer +
+    return (struct.pack("<IIBB", len(parts["shp"]), len(parts["shx"]), threads_byte, len(layer)) + layer +
             parts["shp"] + parts["shx"] + parts["dbf"])
 
 
@@ -34,9 +35,10 @@ def main() -> int:
     out.mkdir(parents=True, exist_ok=True)
     for name in sys.argv[2:]:
         folder = pathlib.Path(name)
-        seed = pack(folder)
-        if seed is not None:
-            (out / (folder.name + ".seed")).write_bytes(seed)
+        for threads_byte, suffix in ((0, ""), (1, ".threads")):
+            seed = pack(folder, threads_byte)
+            if seed is not None:
+                (out / (folder.name + suffix + ".seed")).write_bytes(seed)
     return 0
 
 

@@ -4,8 +4,9 @@
 usage: unpack_input.py INPUT FOLDER
 
 Creates FOLDER/in.shp, in.shx and in.dbf (layout in ConvertFuzzer.cpp) and
-prints the layer field text, so that a finding can be run again with
-dravik-convert --layer-field TEXT FOLDER/in.shp OUT.dxf, or under valgrind.
+prints the layer field text and the formatting threads, so that a finding
+can be run again with dravik-convert --layer-field TEXT --threads N
+FOLDER/in.shp OUT.dxf, or under valgrind.
 """
 import pathlib
 import struct
@@ -16,14 +17,15 @@ def main() -> int:
     data = pathlib.Path(sys.argv[1]).read_bytes()
     folder = pathlib.Path(sys.argv[2])
     folder.mkdir(parents=True, exist_ok=True)
-    header = data[:9].ljust(9, b"\0")
-    shp_length, shx_length, layer_length = struct.unpack("<IIB", header)
-    rest = data[9:]
+    header = data[:10].ljust(10, b"\0")
+    shp_length, shx_length, threads_byte, layer_length = struct.unpack("<IIBB", header)
+    rest = data[10:]
     layer, rest = rest[:layer_length], rest[layer_length:]
     for ext, length in (("shp", shp_length), ("shx", shx_length), ("dbf", len(rest))):
         (folder / ("in." + ext)).write_bytes(rest[:length])
         rest = rest[length:]
     sys.stdout.write(layer.decode("cp932", "replace") + "\n")
+    sys.stdout.write("--threads " + ("2" if threads_byte & 1 else "0") + "\n")
     return 0
 
 

@@ -55,7 +55,8 @@ class TextFileWriter {
       return;
     }
     if (!output_) ThrowNotOpen();
-    if (!bytes.empty()) std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());
+    if (!bytes.empty())
+      std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
   }
 

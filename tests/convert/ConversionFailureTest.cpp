@@ -146,6 +146,44 @@ TEST_F(ConversionFailure, ZThatIsNoNumberStopsTheRunWhereItWouldBeWritten) {
   }
 }
 
+TEST_F(ConversionFailure, RecordThatFailsAmidTheRecordsLeavesThePreviousDrawing) {
+  // Records of 100 vertices, formatted in batches of a few hundred: the
+  // failing record comes first, first of a later batch, amid one, and last.
+  constexpr int kRecords = 1200;
+  std::vector<Vertex> line;
+  for (int v = 0; v < 100; ++v) line.push_back({v * 0.5, 1.25});
+  const auto make = [&](const std::string& base, int failing) {
+    ShapefileBuilder shp(base, SHPT_ARC);
+    shp.AddField("NAME", FTString, 8);
+    for (int r = 0; r < kRecords; ++r) {
+      std::vector<Vertex> vertices = line;
+      if (r == failing) vertices[50].x = std::nan("");
+      shp.AddShape({0}, vertices);
+    }
+  };
+  make(Base("good"), -1);
+  Convert(Base("good"));
+  const Lines goodTrace = TraceLines();
+  ASSERT_EQ(goodTrace.size(), static_cast<std::size_t>(kRecords));
+
+  for (const int failing : {0, 163, 1000, kRecords - 1}) {
+    const std::string base = Base("bad" + std::to_string(failing));
+    make(base, failing);
+    WriteFile(DxfPath(), "the previous drawing\r\n");
+    EXPECT_EQ(FailureOf(Options(base)), "レコード " + std::to_string(failing) +
+                                            " の座標が数ではありません: " + base + ".shp");
+    EXPECT_EQ(ReadFile(DxfPath()), "the previous drawing\r\n") << failing;
+    // The records before it are traced, and none after it.
+    EXPECT_EQ(TraceLines(), Lines(goodTrace.begin(), goodTrace.begin() + failing)) << failing;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "out.dxf" || name == "trace.txt" || name.starts_with("in.") ||
+                  name.starts_with("good.") || name.starts_with("bad"))
+          << name;
+    }
+  }
+}
+
 TEST_F(ConversionFailure, DefaultTraceFileLivesInTheCacheFolder) {
   const ScopedEnvironmentVariable cache("XDG_CACHE_HOME", dir_ / "cache");
   ConversionOptions options = Options(Base());

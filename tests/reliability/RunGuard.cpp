@@ -12,8 +12,8 @@
 #include "rtl/InOutError.h"
 #include "rtl/PathExt.h"
 #include "tests/support/ExpectedDxf.h"
-#include "tests/support/FormatThreads.h"
 #include "tests/support/FileHandles.h"
+#include "tests/support/FormatThreads.h"
 #include "tests/support/TempDir.h"
 
 namespace dravik::test {
