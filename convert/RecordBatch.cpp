@@ -75,8 +75,7 @@ void BatchFormatter::FormatRecord(RecordBatch& batch, std::int32_t recordIndex,
   const double* x = batch.x_.data() + record.firstVertex;
   const double* y = batch.y_.data() + record.firstVertex;
   const double* z = vertexZ_ ? batch.z_.data() + record.firstVertex : nullptr;
-  const std::string_view layerName =
-      std::string_view(batch.layerNames_).substr(record.layerOffset, record.layerSize);
+  text_.UseLayer(std::string_view(batch.layerNames_).substr(record.layerOffset, record.layerSize));
   TextBuffer& out = batch.entities;
   AppendTraceLine(batch.trace, recordIndex, vertexCount, partCount,
                   partCount >= 2 ? partStart[1] : -1);
@@ -86,14 +85,14 @@ void BatchFormatter::FormatRecord(RecordBatch& batch, std::int32_t recordIndex,
   std::int32_t part = 0;
   for (std::int32_t i = 0; i < vertexCount; ++i) {
     if (partCount == 0 ? i == 0 : part < partCount && partStart[part] == i) {
-      text_.EntityStart(out, shapeType_, layerName);
+      text_.EntityStart(out, shapeType_);
     }
-    text_.Vertex(out, layerName, shapeType_, x[i], y[i], z != nullptr ? z[i] : record.elevation);
+    text_.Vertex(out, shapeType_, x[i], y[i], z != nullptr ? z[i] : record.elevation);
     const bool last = i == vertexCount - 1;
     if (partCount == 0) {
-      if (last) text_.SeqEnd(out, shapeType_, layerName);
+      if (last) text_.SeqEnd(out, shapeType_);
     } else if ((part + 1 < partCount && partStart[part + 1] == i + 1) || last) {
-      text_.SeqEnd(out, shapeType_, layerName);
+      text_.SeqEnd(out, shapeType_);
       ++part;
     }
     if ((i & kVertexCheckMask) == kVertexCheckMask) checkpoint(recordIndex);

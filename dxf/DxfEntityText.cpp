@@ -26,30 +26,27 @@ void Pair(TextBuffer& out, std::string_view groupCode, std::string_view value) {
 DxfEntityText::DxfEntityText(const TextEncoding& encoding, bool vertexZOfEveryZType)
     : vertexZ_(vertexZOfEveryZType), text_(encoding) {}
 
-std::string_view DxfEntityText::LayerText(std::string_view layerName) {
-  if (layerName == layerName_) return layerText_;
+void DxfEntityText::UseLayer(std::string_view layerName) {
+  if (layerName == layerName_) return;
   text_.Clean(layerName, layerText_);
   layerName_.assign(layerName);
-  return layerText_;
 }
 
 bool DxfEntityText::WritesZ(std::int32_t shapeType) const {
   return IsElevationType(shapeType) || (vertexZ_ && IsVertexZType(shapeType));
 }
 
-void DxfEntityText::EntityStart(TextBuffer& out, std::int32_t shapeType,
-                                std::string_view layerName) {
+void DxfEntityText::EntityStart(TextBuffer& out, std::int32_t shapeType) {
   if (!IsPolylineType(shapeType)) return;
   Pair(out, "  0", "POLYLINE");
-  Pair(out, "  8", LayerText(layerName));
+  Pair(out, "  8", layerText_);
   Pair(out, "  6", "CONTINUOUS");
   Pair(out, " 66", "1");
   if (IsPolygonType(shapeType)) Pair(out, " 70", "1");
 }
 
-void DxfEntityText::Vertex(TextBuffer& out, std::string_view layerName, std::int32_t shapeType,
-                           double x, double y, double z) {
-  const std::string_view layer = LayerText(layerName);
+void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z) {
+  const std::string_view layer = layerText_;
   // The ten lines built in one piece.
   char* p = out.BeginLines(kVertexRoom + layer.size());
   p = Put(p, IsPolylineType(shapeType) ? std::string_view("  0\r\nVERTEX\r\n  8\r\n")
@@ -74,10 +71,10 @@ void DxfEntityText::Vertex(TextBuffer& out, std::string_view layerName, std::int
   out.EndLines(p);
 }
 
-void DxfEntityText::SeqEnd(TextBuffer& out, std::int32_t shapeType, std::string_view layerName) {
+void DxfEntityText::SeqEnd(TextBuffer& out, std::int32_t shapeType) {
   if (!IsPolylineType(shapeType)) return;
   Pair(out, "  0", "SEQEND");
-  Pair(out, "  8", LayerText(layerName));
+  Pair(out, "  8", layerText_);
 }
 
 }  // namespace dravik

@@ -3,8 +3,8 @@
 // Every DxfEntityText set up alike gives the same bytes, so that formatting
 // can go on several threads, each with a DxfEntityText of its own.
 //
-// Besides its settings it keeps the last layer name and Z text, reused
-// while they repeat.
+// Besides its settings it keeps the layer of the entities and the last Z
+// text, reused while it repeats.
 #pragma once
 
 #include <cstdint>
@@ -33,26 +33,26 @@ class DxfEntityText {
   // others are written with Z 0.
   bool WritesZ(std::int32_t shapeType) const;
 
+  // The layer of the entities that follow, by its name as the caller has it
+  // (a run hands over one per record); cleaned only when it changes.
+  void UseLayer(std::string_view layerName);
+
   // The head of a POLYLINE for line and polygon types. For point types each
   // vertex is a POINT entity of its own, written whole by Vertex.
-  void EntityStart(TextBuffer& out, std::int32_t shapeType, std::string_view layerName);
+  void EntityStart(TextBuffer& out, std::int32_t shapeType);
 
   // A VERTEX (line and polygon types) or a POINT (every other type).
-  void Vertex(TextBuffer& out, std::string_view layerName, std::int32_t shapeType, double x,
-              double y, double z);
+  void Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
 
   // The SEQEND after a polyline's vertices, on the polyline's layer (readers
   // such as LibreCAD give the polyline the layer of its SEQEND); nothing for
   // point types.
-  void SeqEnd(TextBuffer& out, std::int32_t shapeType, std::string_view layerName);
+  void SeqEnd(TextBuffer& out, std::int32_t shapeType);
 
  private:
-  std::string_view LayerText(std::string_view layerName);
-
   bool vertexZ_ = false;
   DxfLayerText text_;
-  // The last layer name handed over and the text it gives: a run hands the
-  // same name for every vertex of a record.
+  // The layer's name as handed over and its text in the drawing.
   std::string layerName_;
   std::string layerText_;
   // Likewise the last Z and its number text: a run hands one elevation for

@@ -73,18 +73,21 @@ void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY)
 }
 
 void DxfFile::WriteEntityStart(std::int32_t shapeType, std::string_view layerName) {
-  entities_.EntityStart(pending_, shapeType, layerName);
+  entities_.UseLayer(layerName);
+  entities_.EntityStart(pending_, shapeType);
   WritePending();
 }
 
 void DxfFile::WriteVertex(std::string_view layerName, std::int32_t shapeType, double x, double y,
                           double z) {
-  entities_.Vertex(pending_, layerName, shapeType, x, y, z);
+  entities_.UseLayer(layerName);
+  entities_.Vertex(pending_, shapeType, x, y, z);
   WritePending();
 }
 
 void DxfFile::WriteSeqEnd(std::int32_t shapeType, std::string_view layerName) {
-  entities_.SeqEnd(pending_, shapeType, layerName);
+  entities_.UseLayer(layerName);
+  entities_.SeqEnd(pending_, shapeType);
   WritePending();
 }
 
