@@ -31,13 +31,15 @@ namespace {
 
 constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
 
-// The records are formatted and written in batches of this much work,
-// counted as one per record and one per vertex, and the run reports its
-// progress and looks at the cancel flag after each: a few milliseconds at the
-// speed of a run, so a cancel takes effect at once while the checks cost
-// nothing measurable. Within a long record the formatting checks every so
-// many vertices too.
+// The run reports its progress and looks at the cancel flag after this much
+// work, counted as one per record and one per vertex (a batch of records ends
+// there): a few milliseconds at the speed of a run, so a cancel takes effect
+// at once while the checks cost nothing measurable. Within a long record the
+// formatting checks every so many vertices too.
 constexpr std::int64_t kWorkBetweenChecks = 16384;
+// A batch holds at most this many vertices: a longer record is formatted in
+// stretches, so that no batch's text grows with the records.
+constexpr std::int64_t kBatchVertices = 16384;
 
 // What one run holds from its start to its end. Destroying it releases every
 // file and handle, on success and failure alike.
@@ -64,7 +66,7 @@ class ConversionRun {
   void PrepareReprojection(const std::string& baseName);
   void WriteHeader(const double* minBound, const double* maxBound);
   void ConvertRecords(std::int32_t recordCount);
-  void ReadRecord(std::int32_t recordIndex, RecordBatch& batch);
+  ShapePtr ReadRecord(std::int32_t recordIndex, std::string_view& layerName, double& elevation);
   void WriteBatch(const RecordBatch& batch);
   TextEncoding TableEncoding() const;
   // Reports progress and raises EConversionCancelled when the run is asked to stop.
@@ -239,15 +241,35 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
       [this] { return BatchFormatter(dxf_.NewEntityText(), shapeType_, vertexZ_); },
       [this](std::int32_t recordIndex) { Check(recordIndex); },
       [this](const RecordBatch& batch) { WriteBatch(batch); });
+  std::int64_t workSinceCheck = 0;
   for (std::int32_t i = 0; i < recordCount; ++i) {
-    RecordBatch& batch = pipeline.Filling();
+    std::string_view layerName;
+    double elevation = 0.0;
+    ShapePtr shape;
     try {
-      ReadRecord(i, batch);
+      shape = ReadRecord(i, layerName, elevation);
     } catch (...) {
       pipeline.Finish();
       throw;
     }
-    if (batch.Work() >= kWorkBetweenChecks) pipeline.Submit();
+    const std::int32_t vertexCount = shape->nVertices;
+    RecordBatch::Position at;
+    for (;;) {
+      RecordBatch& batch = pipeline.Filling();
+      if (batch.VertexCount() >= kBatchVertices) {
+        pipeline.Submit();
+        continue;
+      }
+      at = batch.Add(i, *shape, at, static_cast<std::int32_t>(kBatchVertices - batch.VertexCount()),
+                     layerName, elevation, vertexZ_);
+      if (at.vertex >= vertexCount) break;
+    }
+    workSinceCheck += 1 + static_cast<std::int64_t>(vertexCount);
+    if (workSinceCheck >= kWorkBetweenChecks) {
+      workSinceCheck = 0;
+      pipeline.Filling().CheckAfter(i + 1);
+      pipeline.Submit();
+    }
   }
   pipeline.Finish();
 }
@@ -261,12 +283,15 @@ void ConversionRun::WriteBatch(const RecordBatch& batch) {
     dxf_.WriteEntities(entities.substr(done.entityEnd, piece.entityEnd - done.entityEnd));
     done = piece;
   }
-  if (batch.Work() >= kWorkBetweenChecks) Check(batch.EndRecord());
+  if (batch.CheckAfter() >= 0) Check(batch.CheckAfter());
 }
 
-void ConversionRun::ReadRecord(std::int32_t recordIndex, RecordBatch& batch) {
-  const std::string_view layerName = fields_.RecordLayerName(recordIndex);
-  const double elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
+// Reads record `recordIndex` with its layer name and elevation, reprojected
+// where asked, and checks that every number to be written is one.
+ShapePtr ConversionRun::ReadRecord(std::int32_t recordIndex, std::string_view& layerName,
+                                   double& elevation) {
+  layerName = fields_.RecordLayerName(recordIndex);
+  elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
   ShapePtr shape(SHPReadObject(shp_.get(), recordIndex));
   if (!shape) {
     throw EConversionError("レコード " + FormatInt(recordIndex) + " を読み込めません", shapePath_);
@@ -287,7 +312,7 @@ void ConversionRun::ReadRecord(std::int32_t recordIndex, RecordBatch& batch) {
     throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標を変換できません",
                            shapePath_);
   }
-  batch.Add(recordIndex, *shape, layerName, elevation, vertexZ != nullptr);
+  return shape;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "convert/RecordBatch.h"
 
+#include <algorithm>
+
 #include "convert/TraceFile.h"
 #include "rtl/TextFileWriter.h"
 
@@ -12,32 +14,56 @@ constexpr std::int32_t kVertexCheckMask = 0xFFFF;
 // The batch is written in pieces of about the size of the output buffer.
 constexpr std::size_t kPieceSize = TextFileWriter::kBufferSize;
 
+// Whether the polyline of part `part` ends at vertex `i`, the last one of
+// the record or not: the next part starts after it. Part starts are compared
+// with vertex indexes as they stand, never repaired; the part counter stays
+// below the part count.
+template <typename PartStart>
+bool EndsPart(const PartStart& partStart, std::int32_t partCount, std::int32_t part, std::int32_t i,
+              bool last) {
+  return (part + 1 < partCount && partStart(part + 1) == i + 1) || last;
+}
+
 }  // namespace
 
-void RecordBatch::Add(std::int32_t recordIndex, const SHPObject& shape, std::string_view layerName,
-                      double elevation, bool withZ) {
-  if (records_.empty()) firstRecord_ = recordIndex;
+RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject& shape,
+                                       Position from, std::int32_t maxVertices,
+                                       std::string_view layerName, double elevation, bool withZ) {
   const std::int32_t vertexCount = shape.nVertices;
   const std::int32_t partCount = shape.nParts;
-  Record record{vertexCount,        partCount,        x_.size(), partStarts_.size(),
-                layerNames_.size(), layerName.size(), elevation};
-  if (partCount > 0) {
-    partStarts_.insert(partStarts_.end(), shape.panPartStart, shape.panPartStart + partCount);
+  const std::int32_t count = std::max(0, std::min(vertexCount - from.vertex, maxVertices));
+  stretches_.push_back({recordIndex, vertexCount, partCount, from, count, x_.size(),
+                        partStarts_.size(), layerNames_.size(), layerName.size(), elevation});
+  // The part starts the stretch can look at: the part counter rises by one
+  // vertex at most.
+  const std::int64_t partEnd =
+      std::min<std::int64_t>(partCount, std::int64_t{from.part} + count + 2);
+  if (from.part < partEnd) {
+    partStarts_.insert(partStarts_.end(), shape.panPartStart + from.part,
+                       shape.panPartStart + partEnd);
   }
-  if (vertexCount > 0) {
-    x_.insert(x_.end(), shape.padfX, shape.padfX + vertexCount);
-    y_.insert(y_.end(), shape.padfY, shape.padfY + vertexCount);
-    if (withZ) z_.insert(z_.end(), shape.padfZ, shape.padfZ + vertexCount);
+  if (count > 0) {
+    const double* x = shape.padfX + from.vertex;
+    const double* y = shape.padfY + from.vertex;
+    x_.insert(x_.end(), x, x + count);
+    y_.insert(y_.end(), y, y + count);
+    if (withZ) z_.insert(z_.end(), shape.padfZ + from.vertex, shape.padfZ + from.vertex + count);
   }
   layerNames_.append(layerName);
-  records_.push_back(record);
-  work_ += 1 + static_cast<std::int64_t>(vertexCount);
+
+  Position next{from.vertex + count, from.part};
+  if (next.vertex < vertexCount && partCount > 0) {
+    const auto partStart = [&shape](std::int32_t p) { return shape.panPartStart[p]; };
+    for (std::int32_t i = from.vertex; i < next.vertex; ++i) {
+      if (EndsPart(partStart, partCount, next.part, i, false)) ++next.part;
+    }
+  }
+  return next;
 }
 
 void RecordBatch::Clear() noexcept {
-  firstRecord_ = 0;
-  work_ = 0;
-  records_.clear();
+  checkAfter_ = -1;
+  stretches_.clear();
   partStarts_.clear();
   x_.clear();
   y_.clear();
@@ -53,9 +79,8 @@ void BatchFormatter::Format(RecordBatch& batch, const Checkpoint& checkpoint) {
   batch.trace.Clear();
   batch.pieces.clear();
   std::size_t pieceStart = 0;
-  std::int32_t recordIndex = batch.firstRecord_;
-  for (const RecordBatch::Record& record : batch.records_) {
-    FormatRecord(batch, recordIndex++, record, checkpoint);
+  for (const RecordBatch::Stretch& stretch : batch.stretches_) {
+    FormatStretch(batch, stretch, checkpoint);
     if (batch.entities.Size() - pieceStart >= kPieceSize) {
       batch.pieces.push_back({batch.entities.Size(), batch.trace.Size()});
       pieceStart = batch.entities.Size();
@@ -67,35 +92,40 @@ void BatchFormatter::Format(RecordBatch& batch, const Checkpoint& checkpoint) {
   }
 }
 
-void BatchFormatter::FormatRecord(RecordBatch& batch, std::int32_t recordIndex,
-                                  const RecordBatch::Record& record, const Checkpoint& checkpoint) {
-  const std::int32_t vertexCount = record.vertexCount;
-  const std::int32_t partCount = record.partCount;
-  const int* partStart = batch.partStarts_.data() + record.firstPart;
-  const double* x = batch.x_.data() + record.firstVertex;
-  const double* y = batch.y_.data() + record.firstVertex;
-  const double* z = vertexZ_ ? batch.z_.data() + record.firstVertex : nullptr;
-  text_.UseLayer(std::string_view(batch.layerNames_).substr(record.layerOffset, record.layerSize));
+void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretch& stretch,
+                                   const Checkpoint& checkpoint) {
+  const std::int32_t vertexCount = stretch.vertexCount;
+  const std::int32_t partCount = stretch.partCount;
+  const int* copiedParts = batch.partStarts_.data() + stretch.firstPart;
+  const auto partStart = [copiedParts, &stretch](std::int32_t p) {
+    return copiedParts[p - stretch.from.part];
+  };
+  const double* x = batch.x_.data() + stretch.firstVertex;
+  const double* y = batch.y_.data() + stretch.firstVertex;
+  const double* z = vertexZ_ ? batch.z_.data() + stretch.firstVertex : nullptr;
+  text_.UseLayer(
+      std::string_view(batch.layerNames_).substr(stretch.layerOffset, stretch.layerSize));
   TextBuffer& out = batch.entities;
-  AppendTraceLine(batch.trace, recordIndex, vertexCount, partCount,
-                  partCount >= 2 ? partStart[1] : -1);
+  if (stretch.from.vertex == 0) {
+    AppendTraceLine(batch.trace, stretch.recordIndex, vertexCount, partCount,
+                    partCount >= 2 ? partStart(1) : -1);
+  }
 
-  // Part starts are compared with vertex indexes as they stand, never
-  // repaired; the part counter stays below the part count.
-  std::int32_t part = 0;
-  for (std::int32_t i = 0; i < vertexCount; ++i) {
-    if (partCount == 0 ? i == 0 : part < partCount && partStart[part] == i) {
+  std::int32_t part = stretch.from.part;
+  for (std::int32_t k = 0; k < stretch.count; ++k) {
+    const std::int32_t i = stretch.from.vertex + k;
+    if (partCount == 0 ? i == 0 : part < partCount && partStart(part) == i) {
       text_.EntityStart(out, shapeType_);
     }
-    text_.Vertex(out, shapeType_, x[i], y[i], z != nullptr ? z[i] : record.elevation);
+    text_.Vertex(out, shapeType_, x[k], y[k], z != nullptr ? z[k] : stretch.elevation);
     const bool last = i == vertexCount - 1;
     if (partCount == 0) {
       if (last) text_.SeqEnd(out, shapeType_);
-    } else if ((part + 1 < partCount && partStart[part + 1] == i + 1) || last) {
+    } else if (EndsPart(partStart, partCount, part, i, last)) {
       text_.SeqEnd(out, shapeType_);
       ++part;
     }
-    if ((i & kVertexCheckMask) == kVertexCheckMask) checkpoint(recordIndex);
+    if ((i & kVertexCheckMask) == kVertexCheckMask) checkpoint(stretch.recordIndex);
   }
 }
 

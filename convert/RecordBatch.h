@@ -2,6 +2,9 @@
 // formatting needs, and the text they give: the drawing's entity lines and
 // the trace lines. A batch is filled on one thread, formatted on another and
 // written on the first; the bytes are the same wherever it is formatted.
+//
+// A long record goes into several batches, a stretch of its vertices in
+// each, so that a batch and its text stay small whatever the records hold.
 #pragma once
 
 #include <shapefil.h>
@@ -20,16 +23,6 @@ namespace dravik {
 
 class RecordBatch {
  public:
-  struct Record {
-    std::int32_t vertexCount = 0;
-    std::int32_t partCount = 0;
-    std::size_t firstVertex = 0;  // in x, y and z
-    std::size_t firstPart = 0;    // in partStarts
-    std::size_t layerOffset = 0;  // in layerNames
-    std::size_t layerSize = 0;
-    double elevation = 0.0;
-  };
-
   // Where the entity and trace lines of the records so far end: the batch is
   // written in such pieces, the trace lines of each piece before its entity
   // lines, as a run that formats nothing ahead would have written them.
@@ -38,18 +31,28 @@ class RecordBatch {
     std::size_t traceEnd = 0;
   };
 
-  // Takes record `recordIndex`, the one after the last (or the first of the
-  // batch), with its layer name and elevation; with `withZ` each vertex's Z.
-  void Add(std::int32_t recordIndex, const SHPObject& shape, std::string_view layerName,
-           double elevation, bool withZ);
+  // Where a record's stretch of vertices begins: the vertex and the part
+  // counter of the polylines there.
+  struct Position {
+    std::int32_t vertex = 0;
+    std::int32_t part = 0;
+  };
 
-  bool Empty() const noexcept { return records_.empty(); }
-  std::int32_t FirstRecord() const noexcept { return firstRecord_; }
-  std::int32_t EndRecord() const noexcept {
-    return firstRecord_ + static_cast<std::int32_t>(records_.size());
-  }
-  // The records taken, counted one each, and their vertices.
-  std::int64_t Work() const noexcept { return work_; }
+  // Takes up to `maxVertices` vertices of record `recordIndex` from `from`
+  // on, with its layer name and elevation, and with `withZ` each vertex's Z;
+  // returns where the next stretch begins (the vertex count when the record
+  // is done). The trace line goes with the record's first stretch.
+  Position Add(std::int32_t recordIndex, const SHPObject& shape, Position from,
+               std::int32_t maxVertices, std::string_view layerName, double elevation, bool withZ);
+
+  bool Empty() const noexcept { return stretches_.empty(); }
+  std::int64_t VertexCount() const noexcept { return static_cast<std::int64_t>(x_.size()); }
+
+  // Marks the batch as ending the records before `recordIndex`, which the
+  // run reports once the batch is written.
+  void CheckAfter(std::int32_t recordIndex) noexcept { checkAfter_ = recordIndex; }
+  // -1 when it is not so marked.
+  std::int32_t CheckAfter() const noexcept { return checkAfter_; }
 
   // Empties the batch, keeping its room for the next records.
   void Clear() noexcept;
@@ -62,9 +65,21 @@ class RecordBatch {
  private:
   friend class BatchFormatter;
 
-  std::int32_t firstRecord_ = 0;
-  std::int64_t work_ = 0;
-  std::vector<Record> records_;
+  struct Stretch {
+    std::int32_t recordIndex = 0;
+    std::int32_t vertexCount = 0;  // of the whole record
+    std::int32_t partCount = 0;
+    Position from;
+    std::int32_t count = 0;       // vertices in this stretch
+    std::size_t firstVertex = 0;  // in x, y and z
+    std::size_t firstPart = 0;    // in partStarts: the part counter's start `from.part`
+    std::size_t layerOffset = 0;  // in layerNames
+    std::size_t layerSize = 0;
+    double elevation = 0.0;
+  };
+
+  std::int32_t checkAfter_ = -1;
+  std::vector<Stretch> stretches_;
   std::vector<int> partStarts_;
   std::vector<double> x_;
   std::vector<double> y_;
@@ -87,8 +102,8 @@ class BatchFormatter {
   void Format(RecordBatch& batch, const Checkpoint& checkpoint);
 
  private:
-  void FormatRecord(RecordBatch& batch, std::int32_t recordIndex, const RecordBatch::Record& record,
-                    const Checkpoint& checkpoint);
+  void FormatStretch(RecordBatch& batch, const RecordBatch::Stretch& stretch,
+                     const Checkpoint& checkpoint);
 
   DxfEntityText text_;
   std::int32_t shapeType_;

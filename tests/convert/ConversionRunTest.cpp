@@ -133,6 +133,35 @@ TEST_F(ConversionRun, PartsSplitPolylinesAndEveryVertexOfARecordSharesLayerAndZ)
                                  "recNum=1 nVertices=2 nParts=1 Start=-1"}));
 }
 
+// A record far longer than a batch is formatted a stretch at a time: parts
+// that begin, end or straddle where one stretch meets the next keep their
+// vertices, in order.
+TEST_F(ConversionRun, LongRecordKeepsItsPartsAcrossBatches) {
+  constexpr int kVertices = 40000;
+  {
+    ShapefileBuilder shp(Base(), SHPT_ARC);
+    std::vector<Vertex> line;
+    for (int v = 0; v < kVertices; ++v) line.push_back({static_cast<double>(v), 0});
+    shp.AddShape({0, 16383, 16385, 32768}, line);
+    shp.AddShape({0}, {{kVertices, 1}, {kVertices + 1, 1}});
+  }
+  Convert(Base());
+  const Lines entities = EntityLines();
+  std::vector<int> polylineVertices;
+  for (const std::string& kind : ValuesAfter(entities, "  0")) {
+    if (kind == "POLYLINE") polylineVertices.push_back(0);
+    if (kind == "VERTEX" && !polylineVertices.empty()) ++polylineVertices.back();
+  }
+  EXPECT_EQ(polylineVertices, (std::vector<int>{16383, 2, 16383, 7232, 2}));
+  const Lines xs = ValuesAfter(entities, " 10");
+  ASSERT_EQ(xs.size(), static_cast<std::size_t>(kVertices + 2));
+  for (int v = 0; v < kVertices + 2; ++v) {
+    ASSERT_EQ(std::stod(xs[static_cast<std::size_t>(v)]), v) << v;
+  }
+  EXPECT_EQ(TraceLines(), (Lines{"recNum=0 nVertices=40000 nParts=4 Start=16383",
+                                 "recNum=1 nVertices=2 nParts=1 Start=-1"}));
+}
+
 TEST_F(ConversionRun, NullShapeGetsATraceLineAndNoEntity) {
   {
     ShapefileBuilder shp(Base(), SHPT_POINT);
