@@ -34,7 +34,11 @@ void FormattingPipeline::Work(const std::stop_token& stop, BatchFormatter& forma
     Slot* slot = nullptr;
     {
       std::unique_lock lock(mutex_);
-      if (!workReady_.wait(lock, stop, [this] { return taken_ < submitted_; })) return;
+      // A stop asked for with batches still waiting leaves them too.
+      if (!workReady_.wait(lock, stop, [this] { return taken_ < submitted_; }) ||
+          stop.stop_requested()) {
+        return;
+      }
       slot = &slots_[static_cast<std::size_t>(taken_++ % static_cast<std::int64_t>(slots_.size()))];
     }
     std::exception_ptr error;
