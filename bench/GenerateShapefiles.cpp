@@ -144,6 +144,29 @@ void WritePolylines(const std::string& base, int records, int vertices) {
   writer.Close();
 }
 
+// Lines with a Z for each vertex, as many vertices as the polygons with Z
+// below, for comparing the two.
+void WriteLinesZ(const std::string& base, int records, int vertices) {
+  Random random(5);
+  Writer writer(base, SHPT_ARCZ);
+  std::vector<double> x(static_cast<std::size_t>(vertices));
+  std::vector<double> y(x.size());
+  std::vector<double> z(x.size());
+  for (int r = 0; r < records; ++r) {
+    Point p = RecordOrigin(random);
+    bool snap = random.Below(2) == 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      p.x += random.Between(-25, 25);
+      p.y += random.Between(-25, 25);
+      x[i] = snap ? SnapToMillimetres(p.x) : p.x;
+      y[i] = snap ? SnapToMillimetres(p.y) : p.y;
+      z[i] = random.Between(0, 500);
+    }
+    writer.Add({0}, x, y, z, random);
+  }
+  writer.Close();
+}
+
 // Roads of the Kanto plain and around (zone IX of the Japan Plane
 // Rectangular CS): steps of about 30 m in degrees; half of the records carry
 // the seven decimals (about a centimetre) of typical open data, the other
@@ -225,7 +248,7 @@ int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr,
                  "usage: dravik-bench-generate FOLDER [DIVISOR]\n"
-                 "Writes polylines, polygonz, points and jgd2011 shapefiles into FOLDER;\n"
+                 "Writes polylines, polygonz, linez, points and jgd2011 shapefiles into FOLDER;\n"
                  "DIVISOR divides every record count (for quick checks).\n");
     return 2;
   }
@@ -238,6 +261,7 @@ int main(int argc, char** argv) {
   try {
     WritePolylines(folder + "/polylines", 100000 / divisor, 100);
     WritePolygonsZ(folder + "/polygonz", 10000 / divisor, 50);
+    WriteLinesZ(folder + "/linez", 10000 / divisor, 100);
     WritePoints(folder + "/points", 1000000 / divisor);
     WriteGeographicPolylines(folder + "/jgd2011", 100000 / divisor, 100);
   } catch (const std::exception& e) {

@@ -12,7 +12,7 @@
 #   DRAVIK_BENCH_OPTIONS="--threads 0" bench/run.sh   extra options for each run
 #
 # Builds a Release dravik-convert into build-bench/ (or $DRAVIK_BENCH_BUILD),
-# generates the inputs there once (about 440 MB; again only when the
+# generates the inputs there once (about 470 MB; again only when the
 # generator changes) and writes each drawing to the same folder (the disk) and
 # to $DRAVIK_BENCH_TMPFS (default /dev/shm). Every timed command starts after
 # a sync, with the page cache warm, so that the runs do not pay for each
@@ -81,7 +81,8 @@ tmpfs_table=$(printf '%-12s %9s %11s %13s %8s %7s %9s %6s %6s %9s' input records
 disk_table=$(printf '%-12s %8s %10s %6s %10s %6s %10s %8s' input "disk ms" "replace ms" \
   "cp ms" "cp+fsync" "x cp" "x cp+fsync" "fsync ms")
 declare -A ns_per_vertex cpu_per_vertex
-for spec in "polylines polylines NAME" "polygonz polygonz NAME" "points points CODE" \
+for spec in "polylines polylines NAME" "polygonz polygonz NAME" "linez linez NAME" \
+  "points points CODE" \
   "jgd2011 jgd2011 NAME" "jgd2011+proj jgd2011 NAME --to-crs EPSG:6677"; do
   read -r label name field options <<<"$spec"
   tmpfs_ns=() cpu_ns=() disk_ns=() replace_ns=() cp_tmpfs_ns=() cp_disk_ns=() cp_sync_ns=() rss=()
