@@ -125,11 +125,17 @@ class Writer {
   int shapeType_;
 };
 
-void WritePolylines(const std::string& base, int records, int vertices) {
-  Random random(1);
-  Writer writer(base, SHPT_ARC);
+// Lines wandering from a random origin; with SHPT_ARCZ each vertex has a Z
+// too (the "linez" input: as many vertices as the polygons with Z below, for
+// comparing the two).
+void WriteLines(const std::string& base, int shapeType, std::uint64_t seed, int records,
+                int vertices) {
+  Random random(seed);
+  Writer writer(base, shapeType);
+  const bool withZ = shapeType == SHPT_ARCZ;
   std::vector<double> x(static_cast<std::size_t>(vertices));
   std::vector<double> y(x.size());
+  std::vector<double> z(withZ ? x.size() : 0);
   for (int r = 0; r < records; ++r) {
     Point p = RecordOrigin(random);
     bool snap = random.Below(2) == 0;
@@ -138,29 +144,7 @@ void WritePolylines(const std::string& base, int records, int vertices) {
       p.y += random.Between(-25, 25);
       x[i] = snap ? SnapToMillimetres(p.x) : p.x;
       y[i] = snap ? SnapToMillimetres(p.y) : p.y;
-    }
-    writer.Add({0}, x, y, {}, random);
-  }
-  writer.Close();
-}
-
-// Lines with a Z for each vertex, as many vertices as the polygons with Z
-// below, for comparing the two.
-void WriteLinesZ(const std::string& base, int records, int vertices) {
-  Random random(5);
-  Writer writer(base, SHPT_ARCZ);
-  std::vector<double> x(static_cast<std::size_t>(vertices));
-  std::vector<double> y(x.size());
-  std::vector<double> z(x.size());
-  for (int r = 0; r < records; ++r) {
-    Point p = RecordOrigin(random);
-    bool snap = random.Below(2) == 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-      p.x += random.Between(-25, 25);
-      p.y += random.Between(-25, 25);
-      x[i] = snap ? SnapToMillimetres(p.x) : p.x;
-      y[i] = snap ? SnapToMillimetres(p.y) : p.y;
-      z[i] = random.Between(0, 500);
+      if (withZ) z[i] = random.Between(0, 500);
     }
     writer.Add({0}, x, y, z, random);
   }
@@ -259,9 +243,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    WritePolylines(folder + "/polylines", 100000 / divisor, 100);
+    WriteLines(folder + "/polylines", SHPT_ARC, 1, 100000 / divisor, 100);
     WritePolygonsZ(folder + "/polygonz", 10000 / divisor, 50);
-    WriteLinesZ(folder + "/linez", 10000 / divisor, 100);
+    WriteLines(folder + "/linez", SHPT_ARCZ, 5, 10000 / divisor, 100);
     WritePoints(folder + "/points", 1000000 / divisor);
     WriteGeographicPolylines(folder + "/jgd2011", 100000 / divisor, 100);
   } catch (const std::exception& e) {
