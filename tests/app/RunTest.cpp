@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/DravikU.h"
+#include "tests/app/ExecWithin.h"
 #include "tests/app/HeldConvert.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/app/WindowText.h"
@@ -213,11 +214,7 @@ TEST_F(RunTest, ClosingDuringARunStopsItAndThenEndsTheProgram) {
       }
       EXPECT_TRUE(DravikF.isVisible()) << "open until the run has ended";
     });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    watchdog.start(60000);
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(test::ExecWithin(60000), 0);
     EXPECT_FALSE(DravikF.isVisible());
     EXPECT_FALSE(DravikF.Converting());
     EXPECT_EQ(LogLines(DravikF).last(), QStringLiteral("中止"));

@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "app/DravikU.h"
+#include "tests/app/ExecWithin.h"
 #include "tests/app/ModalDriver.h"
 
 namespace dravik {
@@ -112,11 +113,7 @@ TEST(StartUpTest, CloseButtonEndsTheEventLoop) {
   DravikF.show();
   QTimer::singleShot(0, &DravikF,
                      [&DravikF] { QTest::mouseClick(&DravikF.Button4, Qt::LeftButton); });
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-  watchdog.start(5000);
-  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(test::ExecWithin(5000), 0);
   EXPECT_FALSE(DravikF.isVisible());
 }
 
