@@ -44,11 +44,6 @@ void MakeFolders(const std::string& path) {
   if (!S_ISDIR(st.st_mode)) throw EInOutError(kIoPathNotFound, IoOperation::kCreateFolder, path);
 }
 
-char* AppendText(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
 // The texts and four numbers of a record's line, with CR LF.
 constexpr std::size_t kMaxLine = 40 + 4 * kMaxIntText;
 

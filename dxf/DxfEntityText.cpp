@@ -8,11 +8,6 @@
 namespace dravik {
 namespace {
 
-char* Put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
 // The most that the lines of one vertex take besides the layer name.
 constexpr std::size_t kVertexRoom = 3 * kMaxDxfNumberText + 64;
 
@@ -49,14 +44,14 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
   const std::string_view layer = layerText_;
   // The ten lines built in one piece.
   char* p = out.BeginLines(kVertexRoom + layer.size());
-  p = Put(p, IsPolylineType(shapeType) ? std::string_view("  0\r\nVERTEX\r\n  8\r\n")
-                                       : std::string_view("  0\r\nPOINT\r\n  8\r\n"));
-  p = Put(p, layer);
-  p = Put(p, "\r\n 10\r\n");
+  p = AppendText(p, IsPolylineType(shapeType) ? std::string_view("  0\r\nVERTEX\r\n  8\r\n")
+                                              : std::string_view("  0\r\nPOINT\r\n  8\r\n"));
+  p = AppendText(p, layer);
+  p = AppendText(p, "\r\n 10\r\n");
   p += DxfNumberText(x, p);
-  p = Put(p, "\r\n 20\r\n");
+  p = AppendText(p, "\r\n 20\r\n");
   p += DxfNumberText(y, p);
-  p = Put(p, "\r\n 30\r\n");
+  p = AppendText(p, "\r\n 30\r\n");
   if (WritesZ(shapeType)) {
     const auto bits = std::bit_cast<std::uint64_t>(z);
     if (zLength_ == 0 || bits != zBits_) {
@@ -64,9 +59,9 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
       zBits_ = bits;
     }
     std::memcpy(p, zText_, sizeof zText_);  // a fixed size copies fastest
-    p = Put(p + zLength_, "\r\n");
+    p = AppendText(p + zLength_, "\r\n");
   } else {
-    p = Put(p, "0.0\r\n");  // the Z of types that carry no elevation
+    p = AppendText(p, "0.0\r\n");  // the Z of types that carry no elevation
   }
   out.EndLines(p);
 }

@@ -4,10 +4,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
 namespace dravik {
+
+// Copies `text` to `out`, in room taken with BeginLines, and returns the end
+// of the copy.
+inline char* AppendText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 
 class TextBuffer {
  public:
