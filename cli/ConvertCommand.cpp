@@ -95,9 +95,7 @@ struct Job {
 // The drawing's name in the output folder: the shapefile's last component
 // without its extension.
 std::string DrawingName(const std::string& shapefile) {
-  const std::string base = RemoveFileExt(shapefile);
-  const std::string::size_type slash = base.rfind('/');
-  return slash == std::string::npos ? base : base.substr(slash + 1);
+  return SplitFolderAndName(RemoveFileExt(shapefile)).second;
 }
 
 // The shapefiles of --output-dir with their drawings in `folder`. Two

@@ -103,7 +103,7 @@ std::string BoundsText(const double* bounds, const std::string& separator) {
 // names none: ".dxf" would be a hidden file nobody asked for.
 std::string DxfFileName(const std::string& dxfPath) {
   const std::string stem = RemoveFileExt(dxfPath);
-  const std::string_view name = std::string_view(stem).substr(stem.rfind('/') + 1);
+  const std::string name = SplitFolderAndName(stem).second;
   if (name.empty() || name == "." || name == "..") return {};
   return stem + ".dxf";
 }
