@@ -54,4 +54,11 @@ std::size_t ScaledDecimalLength(std::uint64_t scaled, int decimals, std::size_t 
 char* WriteScaledDecimal(std::uint64_t scaled, int decimals, std::string_view decimalSeparator,
                          bool negative, char* end);
 
+// The same for a text that ends a field of blanks, at least 14 bytes long and
+// long enough for the text, just before `end`. The coordinates' form (five
+// decimals, a one-byte separator, at most eight integer digits) is written in
+// whole 8-byte pieces, which may rewrite blanks in front of the text.
+char* WriteScaledDecimalInField(std::uint64_t scaled, int decimals,
+                                std::string_view decimalSeparator, bool negative, char* end);
+
 }  // namespace dravik

@@ -142,7 +142,11 @@ std::size_t FormatDecimalRight(double value, int decimals, int width,
   const auto wanted = static_cast<std::size_t>(decimals) + 1;  // "0.00000" at least
   if (room >= wanted && (room >= 19 || scaled < kPowersOfTen[room])) {
     std::memcpy(out, kSpaces, sizeof kSpaces - 1);
-    WriteScaledDecimal(scaled, decimals, decimalSeparator, negative, out + w);
+    if (w >= 14) {
+      WriteScaledDecimalInField(scaled, decimals, decimalSeparator, negative, out + w);
+    } else {
+      WriteScaledDecimal(scaled, decimals, decimalSeparator, negative, out + w);
+    }
     return w;
   }
   const std::size_t n = ScaledDecimalLength(scaled, decimals, decimalSeparator.size(), negative);
