@@ -68,6 +68,7 @@ class ConversionRun {
   void ConvertRecords(std::int32_t recordCount);
   ShapePtr ReadRecord(std::int32_t recordIndex, std::string_view& layerName, double& elevation);
   void WriteBatch(const RecordBatch& batch);
+  void BatchWritten(const RecordBatch& batch);
   TextEncoding TableEncoding() const;
   // Reports progress and raises EConversionCancelled when the run is asked to stop.
   void Check(std::int32_t recordsDone);
@@ -87,6 +88,9 @@ class ConversionRun {
   bool readsElevation_ = false;  // whether the record's elevation is written at all
   std::unique_ptr<CoordinateTransform> transform_;  // only when reprojecting
   std::int32_t recordsTotal_ = 0;
+  // The drawing's bytes as far as the run's thread has been told: batches
+  // may be written on other threads meanwhile.
+  std::uint64_t bytesTold_ = 0;
 };
 
 std::string BoundsText(const double* bounds, const std::string& separator) {
@@ -166,8 +170,10 @@ void ConversionRun::Run() {
                                 options_.layerFieldText, options_.elevationField, encoding, log_);
 
   recordsTotal_ = std::max(0, std::min(recordCount, maxElements));
+  bytesTold_ = dxf_.BytesWritten();
   Check(0);
   ConvertRecords(recordsTotal_);
+  bytesTold_ = dxf_.BytesWritten();
   Check(recordsTotal_);
 
   dxf_.WriteDxfTrailer();
@@ -225,14 +231,14 @@ void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,
 }
 
 void ConversionRun::Check(std::int32_t recordsDone) {
-  if (options_.progress) options_.progress({recordsDone, recordsTotal_, dxf_.BytesWritten()});
+  if (options_.progress) options_.progress({recordsDone, recordsTotal_, bytesTold_});
   if (options_.cancelRequested != nullptr &&
       options_.cancelRequested->load(std::memory_order_relaxed)) {
     throw EConversionCancelled();
   }
 }
 
-// The records are read here, formatted by the pipeline and written here in
+// The records are read here and formatted and written by the pipeline, in
 // their order. A record that cannot be converted stops the run after the
 // records before it are written.
 void ConversionRun::ConvertRecords(std::int32_t recordCount) {
@@ -240,7 +246,8 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
       options_.formatThreads,
       [this] { return BatchFormatter(dxf_.NewEntityText(), shapeType_, vertexZ_); },
       [this](std::int32_t recordIndex) { Check(recordIndex); },
-      [this](const RecordBatch& batch) { WriteBatch(batch); });
+      [this](const RecordBatch& batch) { WriteBatch(batch); },
+      [this](const RecordBatch& batch) { BatchWritten(batch); });
   std::int64_t workSinceCheck = 0;
   for (std::int32_t i = 0; i < recordCount; ++i) {
     std::string_view layerName;
@@ -283,6 +290,10 @@ void ConversionRun::WriteBatch(const RecordBatch& batch) {
     dxf_.WriteEntities(entities.substr(done.entityEnd, piece.entityEnd - done.entityEnd));
     done = piece;
   }
+}
+
+void ConversionRun::BatchWritten(const RecordBatch& batch) {
+  bytesTold_ += batch.entities.Size();
   if (batch.CheckAfter() >= 0) Check(batch.CheckAfter());
 }
 

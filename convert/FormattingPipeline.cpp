@@ -12,15 +12,18 @@ struct FormattingStopped {};
 
 FormattingPipeline::FormattingPipeline(int workers,
                                        const std::function<BatchFormatter()>& makeFormatter,
-                                       Check check, Write write)
-    : check_(std::move(check)), write_(std::move(write)) {
+                                       Check check, Write write, Written written)
+    : check_(std::move(check)),
+      write_(std::move(write)),
+      written_(std::move(written)),
+      own_(makeFormatter()) {
   if (workers <= 0) {
-    inline_ = std::make_unique<BatchFormatter>(makeFormatter());
     slots_ = std::vector<Slot>(1);
     return;
   }
-  // One batch being filled, one per worker, one formatted and waiting.
-  slots_ = std::vector<Slot>(static_cast<std::size_t>(workers) + 2);
+  // One batch being filled, one for each worker and for the run's thread,
+  // and one formatted and waiting for its turn to be written.
+  slots_ = std::vector<Slot>(static_cast<std::size_t>(workers) + 3);
   workers_.reserve(static_cast<std::size_t>(workers));
   for (int i = 0; i < workers; ++i) {
     workers_.emplace_back([this, formatter = makeFormatter()](std::stop_token stop) mutable {
@@ -39,65 +42,121 @@ void FormattingPipeline::Work(const std::stop_token& stop, BatchFormatter& forma
           stop.stop_requested()) {
         return;
       }
-      slot = &slots_[static_cast<std::size_t>(taken_++ % static_cast<std::int64_t>(slots_.size()))];
+      slot = &SlotOf(taken_++);
     }
-    std::exception_ptr error;
     try {
-      formatter.Format(slot->batch, [this, slot, &stop](std::int32_t recordIndex) {
-        if (stop.stop_requested()) throw FormattingStopped();
-        {
-          const std::lock_guard lock(mutex_);
-          slot->checkpoints.push_back(recordIndex);
-        }
-        batchDone_.notify_all();
-      });
+      FormatAndWrite(*slot, formatter, &stop);
     } catch (const FormattingStopped&) {
       return;
+    }
+  }
+}
+
+// On the run's thread: formats the oldest batch that no worker has taken.
+bool FormattingPipeline::FormatWaitingBatch() {
+  Slot* slot = nullptr;
+  {
+    const std::lock_guard lock(mutex_);
+    if (taken_ == submitted_) return false;
+    slot = &SlotOf(taken_++);
+  }
+  FormatAndWrite(*slot, own_, nullptr);
+  return true;
+}
+
+void FormattingPipeline::FormatAndWrite(Slot& slot, BatchFormatter& formatter,
+                                        const std::stop_token* stop) {
+  std::exception_ptr error;
+  try {
+    formatter.Format(slot.batch, [this, &slot, stop](std::int32_t recordIndex) {
+      if (stop != nullptr && stop->stop_requested()) throw FormattingStopped();
+      {
+        const std::lock_guard lock(mutex_);
+        slot.checkpoints.push_back(recordIndex);
+      }
+      batchDone_.notify_all();
+    });
+  } catch (const FormattingStopped&) {
+    throw;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  std::unique_lock lock(mutex_);
+  slot.error = error;
+  slot.formatted = true;
+  WriteInTurn(lock);
+  lock.unlock();
+  batchDone_.notify_all();
+}
+
+// Whoever finds the next batch to write formatted and no one writing writes
+// it, and every formatted batch after it. A batch that failed stops the
+// writing; the run's thread raises its failure when it comes to it.
+void FormattingPipeline::WriteInTurn(std::unique_lock<std::mutex>& lock) {
+  while (!writing_ && writtenCount_ < submitted_) {
+    Slot& next = SlotOf(writtenCount_);
+    if (!next.formatted || next.error) return;
+    writing_ = true;
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+      write_(next.batch);
     } catch (...) {
       error = std::current_exception();
     }
-    {
-      const std::lock_guard lock(mutex_);
-      slot->error = error;
-      slot->formatted = true;
+    lock.lock();
+    writing_ = false;
+    if (error) {
+      next.error = error;
+      return;
     }
+    next.written = true;
+    ++writtenCount_;
     batchDone_.notify_all();
   }
 }
 
-bool FormattingPipeline::NextIsFormatted() {
-  const std::lock_guard lock(mutex_);
-  return slots_[written_ % slots_.size()].formatted;
-}
-
-// Waits for the oldest batch not written, telling its checkpoints as they
-// come, and writes it.
-void FormattingPipeline::WriteNext() {
-  Slot& slot = slots_[written_ % slots_.size()];
+// On the run's thread: tells the checkpoints passed and the batches written,
+// in their order, up to the first batch not yet written; with
+// `waitForSome`, first waits until there is something to tell.
+void FormattingPipeline::TellDone(bool waitForSome) {
   std::unique_lock lock(mutex_);
-  for (;;) {
-    batchDone_.wait(lock, [&slot] { return slot.formatted || !slot.checkpoints.empty(); });
-    if (slot.checkpoints.empty()) break;
-    std::vector<std::int32_t> passed;
-    passed.swap(slot.checkpoints);
+  while (told_ < submitted_) {
+    Slot& slot = SlotOf(told_);
+    if (waitForSome) {
+      batchDone_.wait(lock,
+                      [&slot] { return slot.written || slot.error || !slot.checkpoints.empty(); });
+      waitForSome = false;
+    }
+    if (!slot.checkpoints.empty()) {
+      std::vector<std::int32_t> passed;
+      passed.swap(slot.checkpoints);
+      lock.unlock();
+      for (const std::int32_t recordIndex : passed) check_(recordIndex);
+      lock.lock();
+      continue;
+    }
+    if (slot.error) {
+      const std::exception_ptr error = std::exchange(slot.error, nullptr);
+      std::rethrow_exception(error);
+    }
+    if (!slot.written) return;
+    slot.formatted = false;
+    slot.written = false;
     lock.unlock();
-    for (const std::int32_t recordIndex : passed) check_(recordIndex);
+    written_(slot.batch);
+    slot.batch.Clear();
     lock.lock();
+    ++told_;
   }
-  slot.formatted = false;
-  const std::exception_ptr error = std::exchange(slot.error, nullptr);
-  lock.unlock();
-  if (error) std::rethrow_exception(error);
-  write_(slot.batch);
-  slot.batch.Clear();
-  ++written_;
 }
 
 void FormattingPipeline::Submit() {
-  if (inline_) {
+  if (workers_.empty()) {
     RecordBatch& batch = slots_.front().batch;
-    inline_->Format(batch, check_);
+    own_.Format(batch, check_);
     write_(batch);
+    written_(batch);
     batch.Clear();
     return;
   }
@@ -106,14 +165,20 @@ void FormattingPipeline::Submit() {
     ++submitted_;
   }
   workReady_.notify_one();
+  TellDone(false);
   const auto slotCount = static_cast<std::int64_t>(slots_.size());
-  while (submitted_ - written_ >= slotCount) WriteNext();
-  while (written_ < submitted_ && NextIsFormatted()) WriteNext();
+  while (submitted_ - told_ >= slotCount) {
+    if (!FormatWaitingBatch()) TellDone(true);
+    TellDone(false);
+  }
 }
 
 void FormattingPipeline::Finish() {
   if (!Filling().Empty()) Submit();
-  while (written_ < submitted_) WriteNext();
+  while (told_ < submitted_) {
+    if (!FormatWaitingBatch()) TellDone(true);
+    TellDone(false);
+  }
 }
 
 }  // namespace dravik

@@ -1,7 +1,7 @@
 // Records read from the shapefile on the run's thread, with everything their
 // formatting needs, and the text they give: the drawing's entity lines and
-// the trace lines. A batch is filled on one thread, formatted on another and
-// written on the first; the bytes are the same wherever it is formatted.
+// the trace lines. A batch is filled on the run's thread and formatted and
+// written on any; the bytes are the same wherever it is formatted.
 //
 // A long record goes into several batches, a stretch of its vertices in
 // each, so that a batch and its text stay small whatever the records hold.
