@@ -32,6 +32,15 @@ FormattingPipeline::FormattingPipeline(int workers,
   }
 }
 
+FormattingPipeline::~FormattingPipeline() {
+  {
+    const std::lock_guard lock(mutex_);
+    abandoned_ = true;
+  }
+  // All at once: none waits for another to be joined first.
+  for (std::jthread& worker : workers_) worker.request_stop();
+}
+
 void FormattingPipeline::Work(const std::stop_token& stop, BatchFormatter& formatter) {
   for (;;) {
     Slot* slot = nullptr;
@@ -93,7 +102,7 @@ void FormattingPipeline::FormatAndWrite(Slot& slot, BatchFormatter& formatter,
 // it, and every formatted batch after it. A batch that failed stops the
 // writing; the run's thread raises its failure when it comes to it.
 void FormattingPipeline::WriteInTurn(std::unique_lock<std::mutex>& lock) {
-  while (!writing_ && writtenCount_ < submitted_) {
+  while (!writing_ && !abandoned_ && writtenCount_ < submitted_) {
     Slot& next = SlotOf(writtenCount_);
     if (!next.formatted || next.error) return;
     writing_ = true;
@@ -136,10 +145,9 @@ void FormattingPipeline::TellDone(bool waitForSome) {
       lock.lock();
       continue;
     }
-    if (slot.error) {
-      const std::exception_ptr error = std::exchange(slot.error, nullptr);
-      std::rethrow_exception(error);
-    }
+    // The failed batch keeps its failure, which keeps every batch from
+    // being written after it.
+    if (slot.error) std::rethrow_exception(slot.error);
     if (!slot.written) return;
     slot.formatted = false;
     slot.written = false;

@@ -40,7 +40,7 @@ class FormattingPipeline {
                      Write write, Written written);
   // Stops the workers and waits for them, a write under way included; what
   // is not written is dropped.
-  ~FormattingPipeline() = default;
+  ~FormattingPipeline();
   FormattingPipeline(const FormattingPipeline&) = delete;
   FormattingPipeline& operator=(const FormattingPipeline&) = delete;
 
@@ -83,6 +83,7 @@ class FormattingPipeline {
   std::int64_t writtenCount_ = 0;  // batches written
   std::int64_t told_ = 0;          // batches written and told
   bool writing_ = false;
+  bool abandoned_ = false;  // going away: nothing more is written
   std::mutex mutex_;
   std::condition_variable_any workReady_;
   std::condition_variable batchDone_;
