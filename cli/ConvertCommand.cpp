@@ -49,7 +49,7 @@ std::string CheckMaxElements(const CommandLineText& text, const std::string& val
              : text("数値ではありません: \"", "not a number: \"") + value + "\"";
 }
 
-// More formatting threads than this gain nothing: one thread reads and writes.
+// More formatting threads than this gain nothing: one thread reads them all.
 constexpr int kMaxFormatThreads = 64;
 
 std::optional<int> ParseThreads(const std::string& value) {
@@ -284,9 +284,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
   std::string threads;
   CLI::Option* threadsOption =
       app.add_option("--threads", threads,
-                     text("読み込みと書き出しのほかに図面の文字列を作るスレッドの数 (0 なら作らず"
+                     text("読み込みのほかに図面の文字列を作って書き出すスレッドの数 (0 なら作らず"
                           "すべて一つのスレッドで行う。既定は 1、コアが一つの機械では 0)",
-                          "Threads that format the drawing's text while another reads and writes "
+                          "Threads that format and write the drawing's text while another reads "
                           "(0: all on one thread; default 1, or 0 on a one-core machine)"))
           ->check([&text](const std::string& value) { return CheckThreads(text, value); }, "N");
   bool progress = false;
