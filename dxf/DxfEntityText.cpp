@@ -25,10 +25,11 @@ void DxfEntityText::UseLayer(std::string_view layerName) {
   if (layerName == layerName_) return;
   text_.Clean(layerName, layerText_);
   layerName_.assign(layerName);
-}
-
-bool DxfEntityText::WritesZ(std::int32_t shapeType) const {
-  return IsElevationType(shapeType) || (vertexZ_ && IsVertexZType(shapeType));
+  layerFitsBlock_ = layerText_.size() <= sizeof layerBlock_;
+  if (layerFitsBlock_) {
+    std::memset(layerBlock_, 0, sizeof layerBlock_);
+    std::memcpy(layerBlock_, layerText_.data(), layerText_.size());
+  }
 }
 
 void DxfEntityText::EntityStart(TextBuffer& out, std::int32_t shapeType) {
@@ -44,9 +45,20 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
   const std::string_view layer = layerText_;
   // The ten lines built in one piece.
   char* p = out.BeginLines(kVertexRoom + layer.size());
-  p = AppendText(p, IsPolylineType(shapeType) ? std::string_view("  0\r\nVERTEX\r\n  8\r\n")
-                                              : std::string_view("  0\r\nPOINT\r\n  8\r\n"));
-  p = AppendText(p, layer);
+  // Each text copied with a size known here costs no call.
+  if (IsPolylineType(shapeType)) {
+    p = AppendText(p, "  0\r\nVERTEX\r\n  8\r\n");
+  } else {
+    p = AppendText(p, "  0\r\nPOINT\r\n  8\r\n");
+  }
+  if (layerFitsBlock_) {
+    // The whole block at a size known here, then only the name is kept:
+    // the room taken holds far more than the block beyond it.
+    std::memcpy(p, layerBlock_, sizeof layerBlock_);
+    p += layer.size();
+  } else {
+    p = AppendText(p, layer);
+  }
   p = AppendText(p, "\r\n 10\r\n");
   p += DxfNumberText(x, p);
   p = AppendText(p, "\r\n 20\r\n");

@@ -13,6 +13,7 @@
 
 #include "dxf/DxfLayerText.h"
 #include "dxf/DxfNumber.h"
+#include "dxf/ShapeTypeGroups.h"
 #include "rtl/TextBuffer.h"
 #include "rtl/TextEncoding.h"
 
@@ -31,7 +32,9 @@ class DxfEntityText {
 
   // Whether the vertices of `shapeType` carry the Z handed to Vertex; the
   // others are written with Z 0.
-  bool WritesZ(std::int32_t shapeType) const;
+  bool WritesZ(std::int32_t shapeType) const {
+    return IsElevationType(shapeType) || (vertexZ_ && IsVertexZType(shapeType));
+  }
 
   // The layer of the entities that follow, by its name as the caller has it
   // (a run hands over one per record); cleaned only when it changes.
@@ -55,6 +58,10 @@ class DxfEntityText {
   // The layer's name as handed over and its text in the drawing.
   std::string layerName_;
   std::string layerText_;
+  // The layer's text again in a block of fixed size, when it fits, which is
+  // copied faster than text of any size.
+  bool layerFitsBlock_ = false;
+  char layerBlock_[64] = {};
   // Likewise the last Z and its number text: a run hands one elevation for
   // every vertex of a record. Compared by its bits, so -0.0 and NaNs too.
   std::uint64_t zBits_ = 0;

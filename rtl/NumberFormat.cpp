@@ -105,8 +105,6 @@ std::size_t FormatDecimalByDigits(double value, int decimals, std::string_view d
   return static_cast<std::size_t>(p - out);
 }
 
-constexpr char kSpaces[33] = "                                ";
-
 }  // namespace
 
 std::size_t FormatDecimal(double value, int decimals, std::string_view decimalSeparator,
@@ -121,11 +119,11 @@ std::size_t FormatDecimal(double value, int decimals, std::string_view decimalSe
   return n;
 }
 
-std::size_t FormatDecimalRight(double value, int decimals, int width,
-                               std::string_view decimalSeparator, char* out) {
+std::size_t detail::FormatDecimalRightSlow(double value, int decimals, int width,
+                                           std::string_view decimalSeparator, char* out) {
   const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
   std::uint64_t scaled = 0;
-  if (w > sizeof kSpaces - 1 || !TryScaledDecimal(value, decimals, scaled)) {
+  if (w > sizeof detail::kSpaces - 1 || !TryScaledDecimal(value, decimals, scaled)) {
     char text[kMaxNumberText];
     std::size_t n = FormatDecimalByDigits(value, decimals, decimalSeparator, text);
     std::size_t pad = n < w ? w - n : 0;
@@ -141,7 +139,7 @@ std::size_t FormatDecimalRight(double value, int decimals, int width,
   const std::size_t room = w > marks ? w - marks : 0;
   const auto wanted = static_cast<std::size_t>(decimals) + 1;  // "0.00000" at least
   if (room >= wanted && (room >= 19 || scaled < kPowersOfTen[room])) {
-    std::memcpy(out, kSpaces, sizeof kSpaces - 1);
+    std::memcpy(out, detail::kSpaces, sizeof detail::kSpaces - 1);
     if (w >= 14) {
       WriteScaledDecimalInField(scaled, decimals, decimalSeparator, negative, out + w);
     } else {

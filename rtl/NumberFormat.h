@@ -9,10 +9,14 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "rtl/FastDecimal.h"
 
 namespace dravik {
 
@@ -27,8 +31,10 @@ std::size_t FormatDecimal(double value, int decimals, std::string_view decimalSe
 
 // The same, right-aligned: filled with spaces on the left to `width`
 // characters and never cut. `out` must hold kMaxNumberText + width bytes.
-std::size_t FormatDecimalRight(double value, int decimals, int width,
-                               std::string_view decimalSeparator, char* out);
+// Inline for the common case of a text that fits the field, so that a
+// caller with a fixed form pays for none of its arithmetic.
+inline std::size_t FormatDecimalRight(double value, int decimals, int width,
+                                      std::string_view decimalSeparator, char* out);
 
 // The same, filled with spaces to `width` (on the left, or on the right when
 // `leftJustify`). A longer text is never cut.
@@ -37,6 +43,33 @@ std::string FormatFixed(double value, int decimals, int width, bool leftJustify,
 
 // "%d".
 std::string FormatInt(std::int64_t value);
+
+namespace detail {
+
+inline constexpr char kSpaces[33] = "                                ";
+
+// FormatDecimalRight for every case, the one that fits the field included.
+std::size_t FormatDecimalRightSlow(double value, int decimals, int width,
+                                   std::string_view decimalSeparator, char* out);
+
+}  // namespace detail
+
+inline std::size_t FormatDecimalRight(double value, int decimals, int width,
+                                      std::string_view decimalSeparator, char* out) {
+  // A field of 14 to 32 characters and a magnitude whose text fits it with
+  // a sign and the separator: 10^(width - decimals - 2 - separator size)
+  // units of the last decimal.
+  std::uint64_t scaled = 0;
+  const int digitRoom = width - 1 - (decimals > 0 ? static_cast<int>(decimalSeparator.size()) : 0);
+  if (width >= 14 && width <= 32 && digitRoom > decimals && digitRoom <= 19 &&
+      TryScaledDecimal(value, decimals, scaled) && scaled < kPowersOfTen[digitRoom]) {
+    const bool negative = scaled != 0 && std::signbit(value);
+    std::memcpy(out, detail::kSpaces, sizeof detail::kSpaces - 1);
+    WriteScaledDecimalInField(scaled, decimals, decimalSeparator, negative, out + width);
+    return static_cast<std::size_t>(width);
+  }
+  return detail::FormatDecimalRightSlow(value, decimals, width, decimalSeparator, out);
+}
 
 // Room for the text of any 64-bit integer.
 inline constexpr std::size_t kMaxIntText = 20;
