@@ -15,10 +15,10 @@ build=${DRAVIK_BENCH_BUILD:-$root/build-bench}
 runs=${1:-5}
 bin=$build/bin/dravik-convert
 data=$build/bench-data
-[ -x "$bin" ] && [ -f "$data/generated" ] || {
+if [ ! -x "$bin" ] || [ ! -f "$data/generated" ]; then
   echo "by-threads.sh: run bench/run.sh first" >&2
   exit 1
-}
+fi
 
 out=$(mktemp -d "${DRAVIK_BENCH_TMPFS:-/dev/shm}/dravik-threads.XXXXXX")
 trap 'rm -rf "$out"' EXIT
