@@ -19,14 +19,6 @@ bool CanHoldElevation(DBFHandle table, int field) {
   return type != 'D' && type != 'L' && type != 'M';
 }
 
-// The layer name of a record without a usable layer value, one layer per
-// record: "lvl_" and the record number.
-void RecordNumberLayerName(std::int32_t recordIndex, std::string& out) {
-  char text[4 + kMaxIntText] = {'l', 'v', 'l', '_'};
-  char* end = AppendInt(text + 4, static_cast<std::int64_t>(recordIndex) + 1);
-  out.assign(text, static_cast<std::size_t>(end - text));
-}
-
 // A numeric field's text that is a whole number of at most 15 digits, such as
 // "-12" or "007", with blanks around it. A double holds it exactly, so its
 // text rounded to no decimals is those digits without leading zeros: the run
@@ -50,6 +42,12 @@ bool WholeNumberText(std::string_view text, std::string& out) {
 }
 
 }  // namespace
+
+void RecordNumberLayerName(std::int32_t recordIndex, std::string& out) {
+  char text[4 + kMaxIntText] = {'l', 'v', 'l', '_'};
+  char* end = AppendInt(text + 4, static_cast<std::int64_t>(recordIndex) + 1);
+  out.assign(text, static_cast<std::size_t>(end - text));
+}
 
 void AttributeFields::SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,
                                             const std::string& layerFieldText,
@@ -103,18 +101,12 @@ bool AttributeFields::HasRow(std::int32_t recordIndex) const {
   return recordIndex >= 0 && recordIndex < rowCount_;
 }
 
-std::string_view AttributeFields::RecordLayerName(std::int32_t recordIndex) {
-  if (layerField_ < 0 || !HasRow(recordIndex)) {
-    RecordNumberLayerName(recordIndex, layerName_);
-    return layerName_;
-  }
+std::optional<std::string_view> AttributeFields::RecordLayerName(std::int32_t recordIndex) {
+  if (layerField_ < 0 || !HasRow(recordIndex)) return std::nullopt;
   const char* text = DBFReadStringAttribute(table_, recordIndex, layerField_);
   if (layerFieldType_ == FTString) {
-    if (text == nullptr) {
-      RecordNumberLayerName(recordIndex, layerName_);
-    } else {
-      layerName_.assign("lvl_").append(text);
-    }
+    if (text == nullptr) return std::nullopt;
+    layerName_.assign("lvl_").append(text);
     return layerName_;
   }
   if (text != nullptr && WholeNumberText(text, layerName_)) return layerName_;

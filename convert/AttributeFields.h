@@ -7,6 +7,7 @@
 #include <shapefil.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@
 #include "rtl/TextEncoding.h"
 
 namespace dravik {
+
+// The layer name of a record without a usable layer value, one layer per
+// record: "lvl_" and the record number (counted from 1), into `out`.
+void RecordNumberLayerName(std::int32_t recordIndex, std::string& out);
 
 class AttributeFields {
  public:
@@ -33,12 +38,13 @@ class AttributeFields {
                              const std::string& elevationFieldName, const TextEncoding& encoding,
                              ConversionLog& log);
 
-  // The record's layer name: "lvl_" and the record number (counted from 1),
-  // "lvl_" and a text value, or a numeric value rounded and padded to 20 (a
-  // whole number's digits unpadded). In the table's encoding, as the table
-  // holds them; the drawing trims blanks. Valid until the next call: one
-  // buffer serves every record.
-  std::string_view RecordLayerName(std::int32_t recordIndex);
+  // The record's layer name: "lvl_" and a text value, or a numeric value
+  // rounded and padded to 20 (a whole number's digits unpadded). In the
+  // table's encoding, as the table holds them; the drawing trims blanks.
+  // Valid until the next call: one buffer serves every record. None for a
+  // record without a usable value: its layer is RecordNumberLayerName's,
+  // left to whoever formats the record.
+  std::optional<std::string_view> RecordLayerName(std::int32_t recordIndex);
 
   // The record's elevation field value, or 0.0 without that field or row.
   double RecordElevation(std::int32_t recordIndex) const;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "convert/AttributeFields.h"
 #include "convert/ConversionCancelled.h"
@@ -66,7 +67,8 @@ class ConversionRun {
   void PrepareReprojection(const std::string& baseName);
   void WriteHeader(const double* minBound, const double* maxBound);
   void ConvertRecords(std::int32_t recordCount);
-  ShapePtr ReadRecord(std::int32_t recordIndex, std::string_view& layerName, double& elevation);
+  ShapePtr ReadRecord(std::int32_t recordIndex, std::optional<std::string_view>& layerName,
+                      double& elevation);
   void WriteBatch(const RecordBatch& batch);
   void BatchWritten(const RecordBatch& batch);
   TextEncoding TableEncoding() const;
@@ -250,7 +252,7 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
       [this](const RecordBatch& batch) { BatchWritten(batch); });
   std::int64_t workSinceCheck = 0;
   for (std::int32_t i = 0; i < recordCount; ++i) {
-    std::string_view layerName;
+    std::optional<std::string_view> layerName;
     double elevation = 0.0;
     ShapePtr shape;
     try {
@@ -299,8 +301,8 @@ void ConversionRun::BatchWritten(const RecordBatch& batch) {
 
 // Reads record `recordIndex` with its layer name and elevation, reprojected
 // where asked, and checks that every number to be written is one.
-ShapePtr ConversionRun::ReadRecord(std::int32_t recordIndex, std::string_view& layerName,
-                                   double& elevation) {
+ShapePtr ConversionRun::ReadRecord(std::int32_t recordIndex,
+                                   std::optional<std::string_view>& layerName, double& elevation) {
   layerName = fields_.RecordLayerName(recordIndex);
   elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
   ShapePtr shape(SHPReadObject(shp_.get(), recordIndex));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "convert/AttributeFields.h"
 #include "convert/TraceFile.h"
 #include "rtl/TextFileWriter.h"
 
@@ -28,12 +29,14 @@ bool EndsPart(const PartStart& partStart, std::int32_t partCount, std::int32_t p
 
 RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject& shape,
                                        Position from, std::int32_t maxVertices,
-                                       std::string_view layerName, double elevation, bool withZ) {
+                                       std::optional<std::string_view> layerName, double elevation,
+                                       bool withZ) {
   const std::int32_t vertexCount = shape.nVertices;
   const std::int32_t partCount = shape.nParts;
   const std::int32_t count = std::max(0, std::min(vertexCount - from.vertex, maxVertices));
   stretches_.push_back({recordIndex, vertexCount, partCount, from, count, x_.size(),
-                        partStarts_.size(), layerNames_.size(), layerName.size(), elevation});
+                        partStarts_.size(), layerNames_.size(), layerName ? layerName->size() : 0,
+                        !layerName, elevation});
   // The part starts the stretch can look at: the part counter rises by one
   // vertex at most.
   const std::int64_t partEnd =
@@ -49,7 +52,7 @@ RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject
     y_.insert(y_.end(), y, y + count);
     if (withZ) z_.insert(z_.end(), shape.padfZ + from.vertex, shape.padfZ + from.vertex + count);
   }
-  layerNames_.append(layerName);
+  if (layerName) layerNames_.append(*layerName);
 
   Position next{from.vertex + count, from.part};
   if (next.vertex < vertexCount && partCount > 0) {
@@ -103,8 +106,13 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
   const double* x = batch.x_.data() + stretch.firstVertex;
   const double* y = batch.y_.data() + stretch.firstVertex;
   const double* z = vertexZ_ ? batch.z_.data() + stretch.firstVertex : nullptr;
-  text_.UseLayer(
-      std::string_view(batch.layerNames_).substr(stretch.layerOffset, stretch.layerSize));
+  if (stretch.numberedLayer) {
+    RecordNumberLayerName(stretch.recordIndex, numberedLayer_);
+    text_.UseLayer(numberedLayer_);
+  } else {
+    text_.UseLayer(
+        std::string_view(batch.layerNames_).substr(stretch.layerOffset, stretch.layerSize));
+  }
   TextBuffer& out = batch.entities;
   if (stretch.from.vertex == 0) {
     AppendTraceLine(batch.trace, stretch.recordIndex, vertexCount, partCount,

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,11 +40,13 @@ class RecordBatch {
   };
 
   // Takes up to `maxVertices` vertices of record `recordIndex` from `from`
-  // on, with its layer name and elevation, and with `withZ` each vertex's Z;
-  // returns where the next stretch begins (the vertex count when the record
-  // is done). The trace line goes with the record's first stretch.
+  // on, with its layer name (none: the record number's, made when it is
+  // formatted) and elevation, and with `withZ` each vertex's Z; returns
+  // where the next stretch begins (the vertex count when the record is
+  // done). The trace line goes with the record's first stretch.
   Position Add(std::int32_t recordIndex, const SHPObject& shape, Position from,
-               std::int32_t maxVertices, std::string_view layerName, double elevation, bool withZ);
+               std::int32_t maxVertices, std::optional<std::string_view> layerName,
+               double elevation, bool withZ);
 
   bool Empty() const noexcept { return stretches_.empty(); }
   std::int64_t VertexCount() const noexcept { return static_cast<std::int64_t>(x_.size()); }
@@ -75,6 +78,7 @@ class RecordBatch {
     std::size_t firstPart = 0;    // in partStarts: the part counter's start `from.part`
     std::size_t layerOffset = 0;  // in layerNames
     std::size_t layerSize = 0;
+    bool numberedLayer = false;  // the record number's layer instead
     double elevation = 0.0;
   };
 
@@ -108,6 +112,7 @@ class BatchFormatter {
   DxfEntityText text_;
   std::int32_t shapeType_;
   bool vertexZ_;
+  std::string numberedLayer_;  // reused for each record's own layer name
 };
 
 }  // namespace dravik
