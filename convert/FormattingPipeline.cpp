@@ -119,7 +119,6 @@ void FormattingPipeline::WriteInTurn(std::unique_lock<std::mutex>& lock) {
       next.error = error;
       return;
     }
-    next.written = true;
     ++writtenCount_;
     batchDone_.notify_all();
   }
@@ -133,8 +132,9 @@ void FormattingPipeline::TellDone(bool waitForSome) {
   while (told_ < submitted_) {
     Slot& slot = SlotOf(told_);
     if (waitForSome) {
-      batchDone_.wait(lock,
-                      [&slot] { return slot.written || slot.error || !slot.checkpoints.empty(); });
+      batchDone_.wait(lock, [this, &slot] {
+        return told_ < writtenCount_ || slot.error || !slot.checkpoints.empty();
+      });
       waitForSome = false;
     }
     if (!slot.checkpoints.empty()) {
@@ -148,9 +148,8 @@ void FormattingPipeline::TellDone(bool waitForSome) {
     // The failed batch keeps its failure, which keeps every batch from
     // being written after it.
     if (slot.error) std::rethrow_exception(slot.error);
-    if (!slot.written) return;
+    if (told_ == writtenCount_) return;  // not written yet
     slot.formatted = false;
-    slot.written = false;
     lock.unlock();
     written_(slot.batch);
     slot.batch.Clear();

@@ -61,7 +61,6 @@ class FormattingPipeline {
   struct Slot {
     RecordBatch batch;
     bool formatted = false;
-    bool written = false;
     std::exception_ptr error;               // of its formatting or its writing
     std::vector<std::int32_t> checkpoints;  // passed and not yet told
   };

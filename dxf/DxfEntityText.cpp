@@ -25,8 +25,7 @@ void DxfEntityText::UseLayer(std::string_view layerName) {
   if (layerName == layerName_) return;
   text_.Clean(layerName, layerText_);
   layerName_.assign(layerName);
-  layerFitsBlock_ = layerText_.size() <= sizeof layerBlock_;
-  if (layerFitsBlock_) {
+  if (layerText_.size() <= sizeof layerBlock_) {
     std::memset(layerBlock_, 0, sizeof layerBlock_);
     std::memcpy(layerBlock_, layerText_.data(), layerText_.size());
   }
@@ -51,7 +50,7 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
   } else {
     p = AppendText(p, "  0\r\nPOINT\r\n  8\r\n");
   }
-  if (layerFitsBlock_) {
+  if (layer.size() <= sizeof layerBlock_) {
     // The whole block at a size known here, then only the name is kept:
     // the room taken holds far more than the block beyond it.
     std::memcpy(p, layerBlock_, sizeof layerBlock_);

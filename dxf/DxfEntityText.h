@@ -60,7 +60,6 @@ class DxfEntityText {
   std::string layerText_;
   // The layer's text again in a block of fixed size, when it fits, which is
   // copied faster than text of any size.
-  bool layerFitsBlock_ = false;
   char layerBlock_[64] = {};
   // Likewise the last Z and its number text: a run hands one elevation for
   // every vertex of a record. Compared by its bits, so -0.0 and NaNs too.

@@ -140,11 +140,7 @@ std::size_t detail::FormatDecimalRightSlow(double value, int decimals, int width
   const auto wanted = static_cast<std::size_t>(decimals) + 1;  // "0.00000" at least
   if (room >= wanted && (room >= 19 || scaled < kPowersOfTen[room])) {
     std::memcpy(out, detail::kSpaces, sizeof detail::kSpaces - 1);
-    if (w >= 14) {
-      WriteScaledDecimalInField(scaled, decimals, decimalSeparator, negative, out + w);
-    } else {
-      WriteScaledDecimal(scaled, decimals, decimalSeparator, negative, out + w);
-    }
+    WriteScaledDecimal(scaled, decimals, decimalSeparator, negative, out + w);
     return w;
   }
   const std::size_t n = ScaledDecimalLength(scaled, decimals, decimalSeparator.size(), negative);
