@@ -321,7 +321,11 @@ const std::vector<Fault>& AllFaults() {
            Finish(run);
            return std::make_pair(run, std::chrono::steady_clock::now() - start);
          };
-         const auto span = runUntil(0, {}).second;
+         // The shortest of three whole runs: a first run on cold caches can
+         // take longer than the runs that are then killed, and a kill timed
+         // from it would come after them.
+         auto span = runUntil(0, {}).second;
+         for (int i = 0; i < 2; ++i) span = std::min(span, runUntil(0, {}).second);
          DeterministicRandom random(11);
          int struck = 0;
          for (int signal : {SIGKILL, SIGTERM, SIGHUP, SIGINT, SIGKILL, SIGKILL}) {
