@@ -48,7 +48,9 @@ ShpHandlePtr OpenShapeFile(const std::string& baseName) {
   std::string path = baseName + ".shp";
   SAHooks hooks = ReadHooks();
   errno = 0;
-  ShpHandlePtr handle(SHPOpenLL(path.c_str(), "rb", &hooks));
+  // "l": each record's index entry is read from the .shx when the record is,
+  // instead of the whole index into memory at once before the first record.
+  ShpHandlePtr handle(SHPOpenLL(path.c_str(), "rbl", &hooks));
   if (!handle) {
     RaiseIfOutOfFileHandles(errno, path);
     throw EConversionError("シェープファイルを開けません", path);

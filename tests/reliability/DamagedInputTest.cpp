@@ -172,7 +172,7 @@ const DamageCase kCases[] = {
      Fails(CannotRead(1), ".shp")},
     {"shx offset beyond any file",
      [](const Files& f) { PatchFile(f.shx, kShxEntry1, BigEndian32(0xFFFFFFFF)); },
-     Fails(kCannotOpenShp, ".shp")},
+     Fails(CannotRead(1), ".shp")},
     {"shx length past the end of shp",
      [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(1000)); },
      Fails(CannotRead(1), ".shp")},

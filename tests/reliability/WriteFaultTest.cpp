@@ -181,14 +181,14 @@ TEST_F(WriteFault, TraceFileThatIsAFolder) {
   ExpectSecondRunSucceeds();
 }
 
-// A limit on file descriptors that lets the process open exactly two more:
-// new descriptors take the lowest free numbers.
-rlim_t LimitLeavingTwoFreeFiles() {
-  const int first = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int second = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  ::close(first);
-  ::close(second);
-  return static_cast<rlim_t>(second + 1);
+// A limit on file descriptors that lets the process open exactly three more,
+// one for each file of the shapefile, open through the run: new descriptors
+// take the lowest free numbers.
+rlim_t LimitLeavingThreeFreeFiles() {
+  int fds[3];
+  for (int& fd : fds) fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  for (const int fd : fds) ::close(fd);
+  return static_cast<rlim_t>(fds[2] + 1);
 }
 
 TEST_F(WriteFault, NoFileHandleLeftForTheDrawing) {
@@ -199,7 +199,7 @@ TEST_F(WriteFault, NoFileHandleLeftForTheDrawing) {
   HookLog log(nullptr);
   std::string error;
   {
-    const ScopedResourceLimit limit(RLIMIT_NOFILE, LimitLeavingTwoFreeFiles());
+    const ScopedResourceLimit limit(RLIMIT_NOFILE, LimitLeavingThreeFreeFiles());
     try {
       ConvertShapefile(Options(trace_), log);
     } catch (const EInOutError& e) {
