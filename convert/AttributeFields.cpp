@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "rtl/NumberFormat.h"
+#include "rtl/TextBuffer.h"
 #include "rtl/Trim.h"
 
 namespace dravik {
@@ -43,10 +44,9 @@ bool WholeNumberText(std::string_view text, std::string& out) {
 
 }  // namespace
 
-void RecordNumberLayerName(std::int32_t recordIndex, std::string& out) {
-  char text[4 + kMaxIntText] = {'l', 'v', 'l', '_'};
-  char* end = AppendInt(text + 4, static_cast<std::int64_t>(recordIndex) + 1);
-  out.assign(text, static_cast<std::size_t>(end - text));
+std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room) {
+  char* end = AppendInt(AppendText(room.data(), "lvl_"), std::int64_t{recordIndex} + 1);
+  return {room.data(), static_cast<std::size_t>(end - room.data())};
 }
 
 void AttributeFields::SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,

@@ -6,20 +6,25 @@
 
 #include <shapefil.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "convert/ConversionLog.h"
+#include "rtl/NumberFormat.h"
 #include "rtl/TableText.h"
 #include "rtl/TextEncoding.h"
 
 namespace dravik {
 
+// Room for "lvl_" and any record number.
+using RecordNumberLayerRoom = std::array<char, 4 + kMaxIntText>;
+
 // The layer name of a record without a usable layer value, one layer per
-// record: "lvl_" and the record number (counted from 1), into `out`.
-void RecordNumberLayerName(std::int32_t recordIndex, std::string& out);
+// record: "lvl_" and the record number (counted from 1), made in `room`.
+std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room);
 
 class AttributeFields {
  public:

@@ -107,16 +107,15 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
   const double* y = batch.y_.data() + stretch.firstVertex;
   const double* z = vertexZ_ ? batch.z_.data() + stretch.firstVertex : nullptr;
   if (stretch.numberedLayer) {
-    RecordNumberLayerName(stretch.recordIndex, numberedLayer_);
-    text_.UseLayer(numberedLayer_);
+    text_.UsePlainLayer(RecordNumberLayerName(stretch.recordIndex, numberedLayer_));
   } else {
     text_.UseLayer(
         std::string_view(batch.layerNames_).substr(stretch.layerOffset, stretch.layerSize));
   }
   TextBuffer& out = batch.entities;
   if (stretch.from.vertex == 0) {
-    AppendTraceLine(batch.trace, stretch.recordIndex, vertexCount, partCount,
-                    partCount >= 2 ? partStart(1) : -1);
+    traceLine_.Append(batch.trace, stretch.recordIndex, vertexCount, partCount,
+                      partCount >= 2 ? partStart(1) : -1);
   }
 
   std::int32_t part = stretch.from.part;

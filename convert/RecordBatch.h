@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/AttributeFields.h"
+#include "convert/TraceFile.h"
 #include "dxf/DxfEntityText.h"
 #include "rtl/TextBuffer.h"
 
@@ -112,7 +114,8 @@ class BatchFormatter {
   DxfEntityText text_;
   std::int32_t shapeType_;
   bool vertexZ_;
-  std::string numberedLayer_;  // reused for each record's own layer name
+  TraceLineText traceLine_;
+  RecordNumberLayerRoom numberedLayer_{};  // for each record's own layer name
 };
 
 }  // namespace dravik

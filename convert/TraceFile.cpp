@@ -44,8 +44,8 @@ void MakeFolders(const std::string& path) {
   if (!S_ISDIR(st.st_mode)) throw EInOutError(kIoPathNotFound, IoOperation::kCreateFolder, path);
 }
 
-// The texts and four numbers of a record's line, with CR LF.
-constexpr std::size_t kMaxLine = 40 + 4 * kMaxIntText;
+// "recNum=", a record number and the kept rest of the line.
+constexpr std::size_t kMaxHead = 7 + kMaxIntText;
 
 std::string DefaultTraceFolder() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
@@ -55,18 +55,27 @@ std::string DefaultTraceFolder() {
 
 }  // namespace
 
-void AppendTraceLine(TextBuffer& out, std::int32_t recordIndex, std::int32_t vertexCount,
-                     std::int32_t partCount, std::int32_t secondPartStart) {
-  char* p = out.BeginLines(kMaxLine);
+void TraceLineText::Append(TextBuffer& out, std::int32_t recordIndex, std::int32_t vertexCount,
+                           std::int32_t partCount, std::int32_t secondPartStart) {
+  if (tailLength_ == 0 || vertexCount != vertexCount_ || partCount != partCount_ ||
+      secondPartStart != secondPartStart_) {
+    char* p = AppendText(tail_, " nVertices=");
+    p = AppendInt(p, vertexCount);
+    p = AppendText(p, " nParts=");
+    p = AppendInt(p, partCount);
+    p = AppendText(p, " Start=");
+    p = AppendInt(p, secondPartStart);
+    p = AppendText(p, "\r\n");
+    tailLength_ = static_cast<std::size_t>(p - tail_);
+    vertexCount_ = vertexCount;
+    partCount_ = partCount;
+    secondPartStart_ = secondPartStart;
+  }
+  char* p = out.BeginLines(kMaxHead + kTailRoom);
   p = AppendText(p, "recNum=");
   p = AppendInt(p, recordIndex);
-  p = AppendText(p, " nVertices=");
-  p = AppendInt(p, vertexCount);
-  p = AppendText(p, " nParts=");
-  p = AppendInt(p, partCount);
-  p = AppendText(p, " Start=");
-  p = AppendInt(p, secondPartStart);
-  out.EndLines(AppendText(p, "\r\n"));
+  std::memcpy(p, tail_, kTailRoom);  // a fixed size copies fastest
+  out.EndLines(p + tailLength_);
 }
 
 std::string DefaultTraceFilePath() {

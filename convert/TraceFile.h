@@ -4,6 +4,7 @@
 // never mix their lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,10 +21,24 @@ std::string DefaultTraceFilePath();
 // alone; raises EInOutError naming the folder when it cannot.
 void MakeDefaultTraceFolder();
 
-// Appends a record's line, "recNum=<i> nVertices=<v> nParts=<p> Start=<s>",
-// to `out`.
-void AppendTraceLine(TextBuffer& out, std::int32_t recordIndex, std::int32_t vertexCount,
-                     std::int32_t partCount, std::int32_t secondPartStart);
+// Builds the records' lines, "recNum=<i> nVertices=<v> nParts=<p> Start=<s>".
+// Everything after the record number is kept and reused while it repeats,
+// as it does from record to record in a file of points.
+class TraceLineText {
+ public:
+  void Append(TextBuffer& out, std::int32_t recordIndex, std::int32_t vertexCount,
+              std::int32_t partCount, std::int32_t secondPartStart);
+
+ private:
+  // " nVertices=", " nParts=", " Start=", three numbers and CR LF.
+  static constexpr std::size_t kTailRoom = 64;
+
+  std::int32_t vertexCount_ = 0;
+  std::int32_t partCount_ = 0;
+  std::int32_t secondPartStart_ = 0;
+  std::size_t tailLength_ = 0;  // 0: nothing kept yet
+  char tail_[kTailRoom] = {};
+};
 
 class TraceFile {
  public:
@@ -34,7 +49,7 @@ class TraceFile {
   // naming the path.
   void Create(const std::string& path);
 
-  // Lines built by AppendTraceLine.
+  // Lines built by TraceLineText.
   void WriteLines(std::string_view lines) { out_.WriteBlock(lines); }
 
   // Puts the trace in place.

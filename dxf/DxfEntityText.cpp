@@ -25,6 +25,20 @@ void DxfEntityText::UseLayer(std::string_view layerName) {
   if (layerName == layerName_) return;
   text_.Clean(layerName, layerText_);
   layerName_.assign(layerName);
+  KeepLayerBlock();
+}
+
+void DxfEntityText::UsePlainLayer(std::string_view layerName) {
+  if (!text_.KeepsAscii()) {
+    UseLayer(layerName);
+    return;
+  }
+  layerName_.assign(layerName);
+  layerText_.assign(layerName);
+  KeepLayerBlock();
+}
+
+void DxfEntityText::KeepLayerBlock() {
   if (layerText_.size() <= sizeof layerBlock_) {
     std::memset(layerBlock_, 0, sizeof layerBlock_);
     std::memcpy(layerBlock_, layerText_.data(), layerText_.size());

@@ -39,6 +39,9 @@ class DxfEntityText {
   // The layer of the entities that follow, by its name as the caller has it
   // (a run hands over one per record); cleaned only when it changes.
   void UseLayer(std::string_view layerName);
+  // The same for a name of ASCII letters, digits and "_" alone, such as a
+  // record number's, which the drawing takes as it is: nothing to clean.
+  void UsePlainLayer(std::string_view layerName);
 
   // The head of a POLYLINE for line and polygon types. For point types each
   // vertex is a POINT entity of its own, written whole by Vertex.
@@ -55,6 +58,8 @@ class DxfEntityText {
  private:
   bool vertexZ_ = false;
   DxfLayerText text_;
+  void KeepLayerBlock();
+
   // The layer's name as handed over and its text in the drawing.
   std::string layerName_;
   std::string layerText_;

@@ -25,6 +25,10 @@ class DxfLayerText {
   // Replaces `out` with the drawing's text of `layerName`.
   void Clean(std::string_view layerName, std::string& out);
 
+  // Whether ASCII text is the drawing's text as it stands: true unless the
+  // names come in an encoding that spells ASCII otherwise.
+  bool KeepsAscii() const { return !decoder_ || decoder_->IsAsciiCompatible(); }
+
  private:
   void CleanCopied(std::string_view layerName, std::string& out) const;
   void CleanConverted(std::string_view layerName, std::string& out);

@@ -40,7 +40,8 @@ void AddPoints(RecordBatch& batch, int first, int count) {
 // The trace lines of the records before `end`, as the batches give them.
 std::string TraceBefore(int end) {
   TextBuffer trace;
-  for (int i = 0; i < end; ++i) AppendTraceLine(trace, i, 1, 0, -1);
+  TraceLineText line;
+  for (int i = 0; i < end; ++i) line.Append(trace, i, 1, 0, -1);
   return std::string(trace.View());
 }
 
