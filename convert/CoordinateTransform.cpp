@@ -1,13 +1,12 @@
 #include "convert/CoordinateTransform.h"
 
-#include <proj.h>
-
 #include <cmath>
 #include <cstddef>
 #include <string_view>
 
 #include "convert/CrsError.h"
 #include "convert/ProjHandles.h"
+#include "convert/ProjLibrary.h"
 
 namespace dravik {
 namespace {
@@ -37,22 +36,19 @@ std::string WithReason(std::string message, const std::string& reason) {
   return message;
 }
 
-std::string CrsName(const PJ* crs) {
-  const char* name = proj_get_name(crs);
-  return name != nullptr ? name : "";
-}
-
 }  // namespace
 
-// The context and everything made in it; the objects go before the context.
+// PROJ, the context and everything made in it; the objects go before the
+// context, the context before PROJ.
 struct CoordinateTransform::Session {
-  Session() : context(proj_context_create()) {
+  Session()
+      : proj(library.Functions()), context(proj.contextCreate(), ProjContextDestroyer{&proj}) {
     if (!context) throw EConversionError("PROJ を初期化できません", "");
-    proj_log_func(context.get(), &lastError, &KeepMessage);
-    proj_context_set_enable_network(context.get(), 0);
+    proj.logFunc(context.get(), &lastError, &KeepMessage);
+    proj.setEnableNetwork(context.get(), 0);
     // Without its database PROJ knows no EPSG code, and every text would
     // look like no CRS at all.
-    if (proj_context_get_database_path(context.get()) == nullptr) {
+    if (proj.getDatabasePath(context.get()) == nullptr) {
       throw EConversionError(
           WithReason("PROJ の座標系データベース (proj.db) が見つかりません", lastError), "");
     }
@@ -63,10 +59,20 @@ struct CoordinateTransform::Session {
     *static_cast<std::string*>(lastError) = message != nullptr ? message : "";
   }
 
+  ProjObjectPtr Object(PJ* object) const {
+    return ProjObjectPtr(object, ProjObjectDestroyer{&proj});
+  }
+
+  std::string CrsName(const PJ* crs) const {
+    const char* name = proj.getName(crs);
+    return name != nullptr ? name : "";
+  }
+
   ProjObjectPtr Crs(const CrsText& crs, const char* role) {
     lastError.clear();
-    ProjObjectPtr object(proj_create(context.get(), WithCrsTypeIfNeeded(crs.text).c_str()));
-    if (object && proj_is_crs(object.get())) return object;
+    ProjObjectPtr object =
+        Object(proj.create(context.get(), WithCrsTypeIfNeeded(crs.text).c_str()));
+    if (object && proj.isCrs(object.get())) return object;
     if (!crs.prjPath.empty()) {
       throw EConversionError(WithReason(std::string(role) + "の座標系を読めません", lastError),
                              crs.prjPath);
@@ -75,6 +81,8 @@ struct CoordinateTransform::Session {
                               object ? "CRS ではありません" : lastError));
   }
 
+  ProjLibrary library;
+  const ProjFunctions& proj;
   std::string lastError;
   ProjContextPtr context;
   ProjObjectPtr source;
@@ -89,14 +97,14 @@ CoordinateTransform::CoordinateTransform(const CrsText& source, const CrsText& t
   // shapefile holds.
   s.target = s.Crs(target, kTargetRole);
   s.source = s.Crs(source, kSourceRole);
-  sourceName_ = CrsName(s.source.get());
-  targetName_ = CrsName(s.target.get());
+  sourceName_ = s.CrsName(s.source.get());
+  targetName_ = s.CrsName(s.target.get());
 
   s.lastError.clear();
-  ProjObjectPtr operation(proj_create_crs_to_crs_from_pj(s.context.get(), s.source.get(),
-                                                         s.target.get(), nullptr, nullptr));
+  ProjObjectPtr operation = s.Object(s.proj.createCrsToCrsFromPj(s.context.get(), s.source.get(),
+                                                                 s.target.get(), nullptr, nullptr));
   if (operation) {
-    s.operation.reset(proj_normalize_for_visualization(s.context.get(), operation.get()));
+    s.operation = s.Object(s.proj.normalizeForVisualization(s.context.get(), operation.get()));
   }
   if (!s.operation) {
     throw EConversionError(
@@ -115,8 +123,8 @@ void CoordinateTransform::CheckTarget(const CrsText& target) {
 bool CoordinateTransform::Transform(double* x, double* y, int count) {
   if (count <= 0) return true;
   const auto n = static_cast<std::size_t>(count);
-  proj_trans_generic(session_->operation.get(), PJ_FWD, x, sizeof(double), n, y, sizeof(double), n,
-                     nullptr, 0, 0, nullptr, 0, 0);
+  session_->proj.transGeneric(session_->operation.get(), PJ_FWD, x, sizeof(double), n, y,
+                              sizeof(double), n, nullptr, 0, 0, nullptr, 0, 0);
   for (std::size_t i = 0; i < n; ++i) {
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
   }
@@ -127,8 +135,8 @@ std::optional<Box> CoordinateTransform::TransformBox(const Box& box) {
   Session& s = *session_;
   Box out{};
   const int ok =
-      proj_trans_bounds(s.context.get(), s.operation.get(), PJ_FWD, box.minX, box.minY, box.maxX,
-                        box.maxY, &out.minX, &out.minY, &out.maxX, &out.maxY, kDensifyPoints);
+      s.proj.transBounds(s.context.get(), s.operation.get(), PJ_FWD, box.minX, box.minY, box.maxX,
+                         box.maxY, &out.minX, &out.minY, &out.maxX, &out.maxY, kDensifyPoints);
   if (ok == 0 || !std::isfinite(out.minX) || !std::isfinite(out.minY) || !std::isfinite(out.maxX) ||
       !std::isfinite(out.maxY)) {
     return std::nullopt;

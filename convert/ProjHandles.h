@@ -1,18 +1,21 @@
-// PROJ's context and objects, released on every path. An object must be
-// released before the context it was made in.
+// PROJ's context and objects, released on every path through the functions
+// of the PROJ module they were made with. An object must be released before
+// the context it was made in.
 #pragma once
 
-#include <proj.h>
-
 #include <memory>
+
+#include "convert/ProjFunctions.h"
 
 namespace dravik {
 
 struct ProjContextDestroyer {
-  void operator()(PJ_CONTEXT* context) const noexcept { proj_context_destroy(context); }
+  const ProjFunctions* proj = nullptr;
+  void operator()(PJ_CONTEXT* context) const noexcept { proj->contextDestroy(context); }
 };
 struct ProjObjectDestroyer {
-  void operator()(PJ* object) const noexcept { proj_destroy(object); }
+  const ProjFunctions* proj = nullptr;
+  void operator()(PJ* object) const noexcept { proj->destroy(object); }
 };
 using ProjContextPtr = std::unique_ptr<PJ_CONTEXT, ProjContextDestroyer>;
 using ProjObjectPtr = std::unique_ptr<PJ, ProjObjectDestroyer>;

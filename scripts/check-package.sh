@@ -24,6 +24,8 @@ version=$(dpkg-deb -f "$deb" Version)
 [ "$(basename "$deb")" = "dravik_${version}_amd64.deb" ] || fail "unexpected name $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-ipafont-gothic' || fail "no font dependency"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no library dependencies"
+# PROJ comes with the module that loads it, not with the programs.
+dpkg-deb -f "$deb" Depends | grep -q 'libproj' || fail "no dependency on PROJ"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,7 +33,7 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 
 for file in \
-  usr/bin/dravik usr/bin/dravik-convert \
+  usr/bin/dravik usr/bin/dravik-convert usr/lib/dravik/dravik-proj.so \
   usr/share/applications/$id.desktop \
   usr/share/icons/hicolor/scalable/apps/$id.svg \
   usr/share/metainfo/$id.metainfo.xml \
@@ -67,6 +69,9 @@ lintian --fail-on error "$deb" 2>/dev/null ||
 XDG_CACHE_HOME=$work/cache "$root/usr/bin/dravik-convert" --layer-field 書籍名 \
   samples/shift_jis.shp "$work/novels.dxf" >/dev/null
 grep -q '^EOF' "$work/novels.dxf" || fail "the sample's drawing is incomplete"
+XDG_CACHE_HOME=$work/cache "$root/usr/bin/dravik-convert" --from-crs EPSG:6668 --to-crs EPSG:6675 \
+  samples/shift_jis.shp "$work/reprojected.dxf" >/dev/null
+grep -q '^EOF' "$work/reprojected.dxf" || fail "the reprojected drawing is incomplete"
 # The window opens on the sample and is still running when it is ended.
 status=0
 XDG_CACHE_HOME=$work/cache QT_QPA_PLATFORM=offscreen \

@@ -40,9 +40,10 @@ class DravikConvert : public ::testing::Test {
   }
 
   // Runs the converter with `arguments` (already quoted for the shell).
-  Result Run(const std::string& arguments, const std::string& environment = "") {
+  Result Run(const std::string& arguments, const std::string& environment = "",
+             const std::string& program = DRAVIK_CONVERT) {
     const std::string command = "env XDG_CACHE_HOME='" + dir_.Path() + "/cache' " + environment +
-                                " '" DRAVIK_CONVERT "' " + arguments + " >'" + (dir_ / "out") +
+                                " '" + program + "' " + arguments + " >'" + (dir_ / "out") +
                                 "' 2>'" + (dir_ / "err") + "' </dev/null";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "out"),
@@ -432,6 +433,29 @@ TEST_F(DravikConvert, ReprojectedDrawingReadsInEzdxfAndGdalAsCs2csGivesIt) {
       EXPECT_NEAR(read[i].y, expected[i].y, 1e-3) << reader << " vertex " << i;
     }
   }
+}
+
+// PROJ is loaded only to reproject, from its place beside the program: a
+// copy of the program without it still converts, and a reprojecting run
+// fails naming the module it could not load.
+TEST_F(DravikConvert, WithoutItsProjModuleOnlyReprojectionFails) {
+  std::filesystem::create_directory(dir_ / "bin");
+  const std::string program = dir_ / "bin/dravik-convert";
+  std::filesystem::copy_file(DRAVIK_CONVERT, program);
+
+  Result r = Run("--to-crs EPSG:6675 --from-crs EPSG:6668 " + Quoted("roads") + " " + Quoted("out"),
+                 "", program);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.rfind("dravik-convert: 座標変換のライブラリ (PROJ) を読み込めません（", 0), 0u)
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with("）: " + dir_.Path() + "/bin/" DRAVIK_PROJ_MODULE_FROM_PROGRAM "\n"))
+      << r.err;
+  EXPECT_FALSE(FileExists(dir_ / "out.dxf"));
+  EXPECT_FALSE(FileExists(dir_ / "cache/dravik/test.txt"));
+
+  r = Run(Quoted("roads") + " " + Quoted("out"), "", program);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(FileExists(dir_ / "out.dxf"));
 }
 
 TEST_F(DravikConvert, CrsFailuresExitOneOrTwoAndCreateNothing) {
