@@ -30,6 +30,13 @@ class BufferedReadFile {
   // Copies up to `count` bytes from the position on and moves past them;
   // fewer at the end of the file or after a read error.
   std::size_t Read(char* out, std::size_t count) {
+    // The usual case: all of it in the buffer.
+    if (position_ >= bufferStart_ && count <= bufferLength_ &&
+        position_ - bufferStart_ <= bufferLength_ - count) {
+      std::memcpy(out, buffer_.get() + (position_ - bufferStart_), count);
+      position_ += count;
+      return count;
+    }
     std::size_t done = 0;
     while (done < count) {
       if (position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_) {
@@ -127,11 +134,13 @@ SAFile Open(const char* path, const char* access) noexcept {
   }
 }
 
+// Called several times for every record: no division unless a read falls
+// short.
 SAOffset Read(void* out, SAOffset size, SAOffset count, SAFile file) {
-  if (size == 0 || count == 0) return 0;
-  if (count > SIZE_MAX / size) return 0;
-  std::size_t bytes = FileOf(file)->Read(static_cast<char*>(out), size * count);
-  return bytes / size;
+  std::size_t total = 0;
+  if (size == 0 || count == 0 || __builtin_mul_overflow(size, count, &total)) return 0;
+  const std::size_t bytes = FileOf(file)->Read(static_cast<char*>(out), total);
+  return bytes == total ? count : bytes / size;
 }
 
 SAOffset Write(void*, SAOffset, SAOffset, SAFile) {

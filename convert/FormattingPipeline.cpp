@@ -19,11 +19,13 @@ FormattingPipeline::FormattingPipeline(int workers,
       own_(makeFormatter()) {
   if (workers <= 0) {
     slots_ = std::vector<Slot>(1);
+    filling_ = &slots_.front().batch;
     return;
   }
   // One batch being filled, one for each worker and for the run's thread,
   // and one formatted and waiting for its turn to be written.
   slots_ = std::vector<Slot>(static_cast<std::size_t>(workers) + 3);
+  filling_ = &slots_.front().batch;
   workers_.reserve(static_cast<std::size_t>(workers));
   for (int i = 0; i < workers; ++i) {
     workers_.emplace_back([this, formatter = makeFormatter()](std::stop_token stop) mutable {
@@ -178,6 +180,7 @@ void FormattingPipeline::Submit() {
     if (!FormatWaitingBatch()) TellDone(true);
     TellDone(false);
   }
+  filling_ = &SlotOf(submitted_).batch;
 }
 
 void FormattingPipeline::Finish() {

@@ -45,7 +45,7 @@ class FormattingPipeline {
   FormattingPipeline& operator=(const FormattingPipeline&) = delete;
 
   // The batch to fill next.
-  RecordBatch& Filling() { return slots_[submitted_ % slots_.size()].batch; }
+  RecordBatch& Filling() { return *filling_; }
 
   // Hands the filled batch over and tells the checks and writes done by
   // then. While every batch is in use it formats batches itself or waits. A
@@ -77,6 +77,7 @@ class FormattingPipeline {
   Written written_;
   BatchFormatter own_;  // the run's thread's
   std::vector<Slot> slots_;
+  RecordBatch* filling_ = nullptr;  // the slot of batch `submitted_`, asked for every record
   std::int64_t submitted_ = 0;     // batches handed over
   std::int64_t taken_ = 0;         // batches whose formatting has begun
   std::int64_t writtenCount_ = 0;  // batches written

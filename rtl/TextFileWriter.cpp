@@ -54,7 +54,7 @@ void TextFileWriter::WriteLineSlow(std::string_view text) {
 void TextFileWriter::WriteBlockSlow(std::string_view bytes) {
   if (!output_) ThrowNotOpen();
   Flush();
-  if (bytes.size() < kBufferSize) {
+  if (bytes.size() < kDirectBlockSize) {
     std::char_traits<char>::copy(buffer_.get(), bytes.data(), bytes.size());
     used_ = bytes.size();
     return;

@@ -18,6 +18,9 @@ namespace dravik {
 class TextFileWriter {
  public:
   static constexpr std::size_t kBufferSize = 256 * 1024;
+  // Blocks from this size on are written from where they are: a copy would
+  // cost more than the extra system call.
+  static constexpr std::size_t kDirectBlockSize = 64 * 1024;
 
   // `calls` makes the system calls; tests hand in their own.
   explicit TextFileWriter(const FdCalls& calls = SystemFdCalls());
@@ -47,10 +50,10 @@ class TextFileWriter {
     used_ += text.size() + 2;
   }
 
-  // Appends bytes of whole lines built elsewhere. A block too big for the
-  // buffer is handed to the system at once, without a copy.
+  // Appends bytes of whole lines built elsewhere. A large block is handed to
+  // the system at once, after what is buffered, without a copy.
   void WriteBlock(std::string_view bytes) {
-    if (used_ + bytes.size() > kBufferSize) {
+    if (bytes.size() >= kDirectBlockSize || used_ + bytes.size() > kBufferSize) {
       WriteBlockSlow(bytes);
       return;
     }
