@@ -46,5 +46,26 @@ TEST_F(RecordLimit, ConvertsTheFirstNRecords) {
   }
 }
 
+// A file large enough that the record index is made ready in one go: every
+// record up to the limit is read from its own place.
+TEST_F(RecordLimit, LargeFileIsReadRecordByRecordUpToTheLimit) {
+  constexpr int kPoints = 100000;
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT);
+    for (int i = 0; i < kPoints; ++i) shp.AddPoint(i, -i);
+  }
+  for (const int limit : {kPoints, 70000}) {
+    Convert(Base() + ".shp", limit == kPoints ? "" : std::to_string(limit));
+    const Lines entities = EntityLines();
+    ASSERT_EQ(entities.size(), static_cast<std::size_t>(limit) * 10) << limit;
+    for (const int i : {0, 65535, 65536, limit - 1}) {
+      const auto at = static_cast<std::size_t>(i) * 10;
+      EXPECT_EQ(std::stod(entities[at + 5]), i) << i;
+      EXPECT_EQ(std::stod(entities[at + 7]), -i) << i;
+    }
+    EXPECT_EQ(TraceLines().size(), static_cast<std::size_t>(limit));
+  }
+}
+
 }  // namespace
 }  // namespace dravik::test
