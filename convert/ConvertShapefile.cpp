@@ -40,7 +40,7 @@ constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kWorkBetweenChecks = 16384;
 // A batch holds at most this many vertices: a longer record is formatted in
 // stretches, so that no batch's text grows with the records.
-constexpr std::int64_t kBatchVertices = 4096;
+constexpr std::int64_t kBatchVertices = RecordBatch::kVertexLimit;
 
 // What one run holds from its start to its end. Destroying it releases every
 // file and handle, on success and failure alike.

@@ -27,6 +27,17 @@ bool EndsPart(const PartStart& partStart, std::int32_t partCount, std::int32_t p
 
 }  // namespace
 
+RecordBatch::RecordBatch() {
+  // A POINT takes about 85 bytes and its trace line about 45.
+  constexpr std::size_t kEntityBytes = 96;
+  constexpr std::size_t kTraceBytes = 48;
+  stretches_.reserve(kVertexLimit);
+  x_.reserve(kVertexLimit);
+  y_.reserve(kVertexLimit);
+  entities.Reserve(kVertexLimit * kEntityBytes);
+  trace.Reserve(kVertexLimit * kTraceBytes);
+}
+
 RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject& shape,
                                        Position from, std::int32_t maxVertices,
                                        std::optional<std::string_view> layerName, double elevation,

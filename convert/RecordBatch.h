@@ -26,6 +26,15 @@ namespace dravik {
 
 class RecordBatch {
  public:
+  // A batch is filled up to this many vertices; a longer record goes on in
+  // the next.
+  static constexpr std::int32_t kVertexLimit = 4096;
+
+  // Takes the room of a batch full of points at once: grown step by step,
+  // each of its buffers would take fresh memory about twice over, and fresh
+  // memory is what costs (a page fault per 4 KiB).
+  RecordBatch();
+
   // Where the entity and trace lines of the records so far end: the batch is
   // written in such pieces, the trace lines of each piece before its entity
   // lines, as a run that formats nothing ahead would have written them.

@@ -33,6 +33,11 @@ class TextBuffer {
 
   std::string_view View() const noexcept { return {data_.get(), size_}; }
   std::size_t Size() const noexcept { return size_; }
+  // Room for `size` bytes in all, taken at once instead of growing to it.
+  void Reserve(std::size_t size) {
+    if (capacity_ < size) Grow(size - size_);
+  }
+
   // Empties the buffer and keeps its room for the next lines.
   void Clear() noexcept { size_ = 0; }
 
