@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "rtl/NumberFormat.h"
@@ -18,6 +19,17 @@ constexpr int kLayerNameWidth = 20;
 bool CanHoldElevation(DBFHandle table, int field) {
   const char type = DBFGetNativeFieldType(table, field);
   return type != 'D' && type != 'L' && type != 'M';
+}
+
+// A field's text as shapelib gives it when read as a string: up to its first
+// NUL, without the blanks (spaces alone) before and after it. Taken from the
+// record's bytes, without a copy.
+std::string_view FieldText(const char* record, std::size_t offset, std::size_t size) {
+  std::string_view text(record + offset, size);
+  text = text.substr(0, text.find('\0'));
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // A numeric field's text that is a whole number of at most 15 digits, such as
@@ -76,6 +88,16 @@ void AttributeFields::FindLayerField(int fieldCount, char* fieldNameBuffer,
     if (typed == fieldNameBuffer) {
       layerField_ = i;
       layerFieldType_ = type;
+      // Where shapelib itself finds the field's bytes in a record; a field
+      // that the header puts beyond a record's end is read through shapelib
+      // alone.
+      const int offset = table_->panFieldOffset[i];
+      const int size = table_->panFieldSize[i];
+      if (offset >= 0 && size >= 0 && offset <= table_->nRecordLength - size) {
+        layerFieldOffset_ = static_cast<std::size_t>(offset);
+        layerFieldSize_ = static_cast<std::size_t>(size);
+        layerFieldInRecord_ = true;
+      }
       log.AppendLine("proceeding with field " + text.ToUtf8(fieldNameBuffer) + " for LayerNames");
       return;
     }
@@ -97,22 +119,25 @@ void AttributeFields::ListFieldsAndFindElevation(int fieldCount, char* fieldName
   }
 }
 
-bool AttributeFields::HasRow(std::int32_t recordIndex) const {
-  return recordIndex >= 0 && recordIndex < rowCount_;
-}
-
-std::optional<std::string_view> AttributeFields::RecordLayerName(std::int32_t recordIndex) {
-  if (layerField_ < 0 || !HasRow(recordIndex)) return std::nullopt;
-  const char* text = DBFReadStringAttribute(table_, recordIndex, layerField_);
-  if (layerFieldType_ == FTString) {
-    if (text == nullptr) return std::nullopt;
-    layerName_.assign("lvl_").append(text);
-    return layerName_;
+RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
+  // None when the record cannot be read.
+  std::optional<std::string_view> text;
+  if (layerFieldInRecord_) {
+    const char* record = DBFReadTuple(table_, recordIndex);
+    if (record != nullptr) text = FieldText(record, layerFieldOffset_, layerFieldSize_);
+  } else if (const char* value = DBFReadStringAttribute(table_, recordIndex, layerField_)) {
+    text = value;
   }
-  if (text != nullptr && WholeNumberText(text, layerName_)) return layerName_;
+  if (layerFieldType_ == FTString) {
+    if (!text) return {};
+    layerName_.assign("lvl_").append(*text);
+    return {RecordLayer::Kind::kName, layerName_};
+  }
+  if (text && WholeNumberText(*text, layerName_))
+    return {RecordLayer::Kind::kPlainName, layerName_};
   const double value = DBFReadDoubleAttribute(table_, recordIndex, layerField_);
   layerName_ = FormatFixed(value, 0, kLayerNameWidth, true);
-  return layerName_;
+  return {RecordLayer::Kind::kName, layerName_};
 }
 
 double AttributeFields::RecordElevation(std::int32_t recordIndex) const {

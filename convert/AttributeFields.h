@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +24,16 @@ using RecordNumberLayerRoom = std::array<char, 4 + kMaxIntText>;
 // The layer name of a record without a usable layer value, one layer per
 // record: "lvl_" and the record number (counted from 1), made in `room`.
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room);
+
+// A record's layer as a run hands it on: the record number's (made by
+// whoever formats the record), or a name from the table, which may be known
+// to be plain: ASCII digits and "-" alone, which the drawing takes as they
+// are.
+struct RecordLayer {
+  enum class Kind { kRecordNumber, kName, kPlainName };
+  Kind kind = Kind::kRecordNumber;
+  std::string_view name;  // of a name
+};
 
 class AttributeFields {
  public:
@@ -46,16 +55,21 @@ class AttributeFields {
   // The record's layer name: "lvl_" and a text value, or a numeric value
   // rounded and padded to 20 (a whole number's digits unpadded). In the
   // table's encoding, as the table holds them; the drawing trims blanks.
-  // Valid until the next call: one buffer serves every record. None for a
-  // record without a usable value: its layer is RecordNumberLayerName's,
-  // left to whoever formats the record.
-  std::optional<std::string_view> RecordLayerName(std::int32_t recordIndex);
+  // Valid until the next call: one buffer serves every record. The record
+  // number's for a record without a usable value (RecordNumberLayerName).
+  RecordLayer RecordLayerName(std::int32_t recordIndex) {
+    if (layerField_ < 0 || !HasRow(recordIndex)) return {};
+    return ReadLayerName(recordIndex);
+  }
 
   // The record's elevation field value, or 0.0 without that field or row.
   double RecordElevation(std::int32_t recordIndex) const;
 
  private:
-  bool HasRow(std::int32_t recordIndex) const;
+  bool HasRow(std::int32_t recordIndex) const {
+    return recordIndex >= 0 && recordIndex < rowCount_;
+  }
+  RecordLayer ReadLayerName(std::int32_t recordIndex);
   void FindLayerField(int fieldCount, char* fieldNameBuffer, const std::string& layerFieldText,
                       TableText& text, ConversionLog& log);
   void ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer,
@@ -66,6 +80,10 @@ class AttributeFields {
   int rowCount_ = 0;
   int layerField_ = -1;
   DBFFieldType layerFieldType_ = FTString;
+  // Where the layer field's bytes lie in a record of the table.
+  std::size_t layerFieldOffset_ = 0;
+  std::size_t layerFieldSize_ = 0;
+  bool layerFieldInRecord_ = false;
   int elevationField_ = -1;
   std::string layerName_;
 };

@@ -27,16 +27,19 @@ class BufferedReadFile {
   BufferedReadFile(UniqueFd fd, std::uint64_t size, std::unique_ptr<char[]> buffer)
       : fd_(std::move(fd)), size_(size), buffer_(std::move(buffer)) {}
 
+  // Copies `count` bytes from the position on and moves past them when the
+  // buffer holds them all, as it does for most reads; false otherwise.
+  bool ReadBuffered(char* out, std::size_t count) {
+    const std::uint64_t offset = position_ - bufferStart_;  // huge when before the buffer
+    if (offset > bufferLength_ || count > bufferLength_ - offset) return false;
+    std::memcpy(out, buffer_.get() + offset, count);
+    position_ += count;
+    return true;
+  }
+
   // Copies up to `count` bytes from the position on and moves past them;
   // fewer at the end of the file or after a read error.
-  std::size_t Read(char* out, std::size_t count) {
-    // The usual case: all of it in the buffer.
-    if (position_ >= bufferStart_ && count <= bufferLength_ &&
-        position_ - bufferStart_ <= bufferLength_ - count) {
-      std::memcpy(out, buffer_.get() + (position_ - bufferStart_), count);
-      position_ += count;
-      return count;
-    }
+  [[gnu::noinline]] std::size_t Read(char* out, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
       if (position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_) {
@@ -139,7 +142,9 @@ SAFile Open(const char* path, const char* access) noexcept {
 SAOffset Read(void* out, SAOffset size, SAOffset count, SAFile file) {
   std::size_t total = 0;
   if (size == 0 || count == 0 || __builtin_mul_overflow(size, count, &total)) return 0;
-  const std::size_t bytes = FileOf(file)->Read(static_cast<char*>(out), total);
+  BufferedReadFile* const buffered = FileOf(file);
+  if (buffered->ReadBuffered(static_cast<char*>(out), total)) return count;
+  const std::size_t bytes = buffered->Read(static_cast<char*>(out), total);
   return bytes == total ? count : bytes / size;
 }
 

@@ -67,8 +67,7 @@ class ConversionRun {
   void PrepareReprojection(const std::string& baseName);
   void WriteHeader(const double* minBound, const double* maxBound);
   void ConvertRecords(std::int32_t recordCount);
-  ShapePtr ReadRecord(std::int32_t recordIndex, std::optional<std::string_view>& layerName,
-                      double& elevation);
+  ShapePtr ReadRecord(std::int32_t recordIndex, RecordLayer& layer, double& elevation);
   void WriteBatch(const RecordBatch& batch);
   void BatchWritten(const RecordBatch& batch);
   TextEncoding TableEncoding() const;
@@ -253,11 +252,11 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
       [this](const RecordBatch& batch) { BatchWritten(batch); });
   std::int64_t workSinceCheck = 0;
   for (std::int32_t i = 0; i < recordCount; ++i) {
-    std::optional<std::string_view> layerName;
+    RecordLayer layer;
     double elevation = 0.0;
     ShapePtr shape;
     try {
-      shape = ReadRecord(i, layerName, elevation);
+      shape = ReadRecord(i, layer, elevation);
     } catch (...) {
       pipeline.Finish();
       throw;
@@ -271,7 +270,7 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
         continue;
       }
       at = batch.Add(i, *shape, at, static_cast<std::int32_t>(kBatchVertices - batch.VertexCount()),
-                     layerName, elevation, vertexZ_);
+                     layer, elevation, vertexZ_);
       if (at.vertex >= vertexCount) break;
     }
     workSinceCheck += 1 + static_cast<std::int64_t>(vertexCount);
@@ -302,9 +301,9 @@ void ConversionRun::BatchWritten(const RecordBatch& batch) {
 
 // Reads record `recordIndex` with its layer name and elevation, reprojected
 // where asked, and checks that every number to be written is one.
-ShapePtr ConversionRun::ReadRecord(std::int32_t recordIndex,
-                                   std::optional<std::string_view>& layerName, double& elevation) {
-  layerName = fields_.RecordLayerName(recordIndex);
+ShapePtr ConversionRun::ReadRecord(std::int32_t recordIndex, RecordLayer& layer,
+                                   double& elevation) {
+  layer = fields_.RecordLayerName(recordIndex);
   elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
   ShapePtr shape(SHPReadObject(shp_.get(), recordIndex));
   if (!shape) {

@@ -78,10 +78,10 @@ class FormattingPipeline {
   BatchFormatter own_;  // the run's thread's
   std::vector<Slot> slots_;
   RecordBatch* filling_ = nullptr;  // the slot of batch `submitted_`, asked for every record
-  std::int64_t submitted_ = 0;     // batches handed over
-  std::int64_t taken_ = 0;         // batches whose formatting has begun
-  std::int64_t writtenCount_ = 0;  // batches written
-  std::int64_t told_ = 0;          // batches written and told
+  std::int64_t submitted_ = 0;      // batches handed over
+  std::int64_t taken_ = 0;          // batches whose formatting has begun
+  std::int64_t writtenCount_ = 0;   // batches written
+  std::int64_t told_ = 0;           // batches written and told
   bool writing_ = false;
   bool abandoned_ = false;  // going away: nothing more is written
   std::mutex mutex_;

@@ -39,15 +39,14 @@ RecordBatch::RecordBatch() {
 }
 
 RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject& shape,
-                                       Position from, std::int32_t maxVertices,
-                                       std::optional<std::string_view> layerName, double elevation,
-                                       bool withZ) {
+                                       Position from, std::int32_t maxVertices, RecordLayer layer,
+                                       double elevation, bool withZ) {
   const std::int32_t vertexCount = shape.nVertices;
   const std::int32_t partCount = shape.nParts;
   const std::int32_t count = std::max(0, std::min(vertexCount - from.vertex, maxVertices));
   stretches_.push_back({recordIndex, vertexCount, partCount, from, count, x_.size(),
-                        partStarts_.size(), layerNames_.size(), layerName ? layerName->size() : 0,
-                        !layerName, elevation});
+                        partStarts_.size(), layerNames_.size(), layer.name.size(), layer.kind,
+                        elevation});
   // The part starts the stretch can look at: the part counter rises by one
   // vertex at most.
   const std::int64_t partEnd =
@@ -68,7 +67,7 @@ RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject
     y_.insert(y_.end(), y, y + count);
     if (withZ) z_.insert(z_.end(), z, z + count);
   }
-  if (layerName) layerNames_.append(*layerName);
+  layerNames_.append(layer.name);
 
   Position next{from.vertex + count, from.part};
   if (next.vertex < vertexCount && partCount > 0) {
@@ -122,11 +121,18 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
   const double* x = batch.x_.data() + stretch.firstVertex;
   const double* y = batch.y_.data() + stretch.firstVertex;
   const double* z = vertexZ_ ? batch.z_.data() + stretch.firstVertex : nullptr;
-  if (stretch.numberedLayer) {
-    text_.UsePlainLayer(RecordNumberLayerName(stretch.recordIndex, numberedLayer_));
-  } else {
-    text_.UseLayer(
-        std::string_view(batch.layerNames_).substr(stretch.layerOffset, stretch.layerSize));
+  const std::string_view layerName =
+      std::string_view(batch.layerNames_).substr(stretch.layerOffset, stretch.layerSize);
+  switch (stretch.layerKind) {
+    case RecordLayer::Kind::kRecordNumber:
+      text_.UsePlainLayer(RecordNumberLayerName(stretch.recordIndex, numberedLayer_));
+      break;
+    case RecordLayer::Kind::kPlainName:
+      text_.UsePlainLayer(layerName);
+      break;
+    case RecordLayer::Kind::kName:
+      text_.UseLayer(layerName);
+      break;
   }
   TextBuffer& out = batch.entities;
   if (stretch.from.vertex == 0) {

@@ -51,13 +51,12 @@ class RecordBatch {
   };
 
   // Takes up to `maxVertices` vertices of record `recordIndex` from `from`
-  // on, with its layer name (none: the record number's, made when it is
-  // formatted) and elevation, and with `withZ` each vertex's Z; returns
+  // on, with its layer (the record number's is made when it is formatted)
+  // and elevation, and with `withZ` each vertex's Z; returns
   // where the next stretch begins (the vertex count when the record is
   // done). The trace line goes with the record's first stretch.
   Position Add(std::int32_t recordIndex, const SHPObject& shape, Position from,
-               std::int32_t maxVertices, std::optional<std::string_view> layerName,
-               double elevation, bool withZ);
+               std::int32_t maxVertices, RecordLayer layer, double elevation, bool withZ);
 
   bool Empty() const noexcept { return stretches_.empty(); }
   std::int64_t VertexCount() const noexcept { return static_cast<std::int64_t>(x_.size()); }
@@ -89,7 +88,7 @@ class RecordBatch {
     std::size_t firstPart = 0;    // in partStarts: the part counter's start `from.part`
     std::size_t layerOffset = 0;  // in layerNames
     std::size_t layerSize = 0;
-    bool numberedLayer = false;  // the record number's layer instead
+    RecordLayer::Kind layerKind = RecordLayer::Kind::kRecordNumber;
     double elevation = 0.0;
   };
 

@@ -39,8 +39,8 @@ class DxfEntityText {
   // The layer of the entities that follow, by its name as the caller has it
   // (a run hands over one per record); cleaned only when it changes.
   void UseLayer(std::string_view layerName);
-  // The same for a name of ASCII letters, digits and "_" alone, such as a
-  // record number's, which the drawing takes as it is: nothing to clean.
+  // The same for a name of ASCII letters, digits, "_" and "-" alone, such as
+  // a record number's, which the drawing takes as it is: nothing to clean.
   void UsePlainLayer(std::string_view layerName);
 
   // The head of a POLYLINE for line and polygon types. For point types each

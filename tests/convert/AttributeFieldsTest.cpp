@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
+#include "convert/AttributeFields.h"
+#include "rtl/TextEncoding.h"
 #include "tests/convert/ConversionFixture.h"
 
 namespace dravik::test {
@@ -134,6 +137,55 @@ TEST_F(ConversionFixture, NumericLayerFieldTextGivesTheRoundedNumber) {
   for (std::size_t i = 0; i < layers.size(); ++i) {
     EXPECT_EQ(layers[i], cases[i].layer) << '"' << cases[i].text << '"';
   }
+}
+
+// A text layer value is taken from the record's bytes as shapelib reads the
+// field as a string: up to a NUL, without the spaces (and only the spaces)
+// around it. Whole numbers are known to need no cleaning.
+TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
+  const std::string texts[] = {"main st",    "  lead",    "trail  ", "\t tab \t  ",    "",
+                               "          ", "ab\0cd  x", "\0abc",   "\xe5\x9c\xb0  ", "x"};
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT);
+    shp.AddField("A", FTString, 3);
+    const int name = shp.AddField("NAME", FTString, 10);
+    const int code = shp.AddField("CODE", FTInteger, 6);
+    for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+      shp.AddPoint(i, i);
+      shp.SetRaw(i, name, "?");
+      shp.SetRaw(i, code, i % 2 == 0 ? " -007" : "12.5");
+    }
+  }
+  // The field's bytes as they are, NULs included.
+  std::string table = ReadFile(Base() + ".dbf");
+  const std::size_t header = 32 + 3 * 32 + 1;
+  const std::size_t recordLength = 1 + 3 + 10 + 6;
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    std::string field = texts[i];
+    field.resize(10, ' ');
+    table.replace(header + i * recordLength + 1 + 3, 10, field);
+  }
+  WriteFile(Base() + ".dbf", table);
+
+  DBFHandle dbf = DBFOpen((Base() + ".dbf").c_str(), "rb");
+  ASSERT_NE(dbf, nullptr);
+  char nameBuffer[AttributeFields::kFieldNameBufferSize] = {};
+  for (const std::string field : {"NAME", "CODE"}) {
+    AttributeFields fields;
+    fields.SelectAttributeFields(dbf, 3, nameBuffer, field, "ELEV", CodePage932Encoding(), log_);
+    for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+      const RecordLayer layer = fields.RecordLayerName(i);
+      if (field == "NAME") {
+        EXPECT_EQ(layer.kind, RecordLayer::Kind::kName) << i;
+        EXPECT_EQ(layer.name, "lvl_" + std::string(DBFReadStringAttribute(dbf, i, 1))) << i;
+      } else {
+        EXPECT_EQ(layer.kind,
+                  i % 2 == 0 ? RecordLayer::Kind::kPlainName : RecordLayer::Kind::kName);
+        EXPECT_EQ(layer.name, std::string_view(i % 2 == 0 ? "-7" : "13                  ")) << i;
+      }
+    }
+  }
+  DBFClose(dbf);
 }
 
 TEST_F(ConversionFixture, ElevationFieldIsTheFirstFieldNamedExactlyELEV) {
