@@ -25,11 +25,12 @@ bool CanHoldElevation(DBFHandle table, int field) {
 // NUL, without the blanks (spaces alone) before and after it. Taken from the
 // record's bytes, without a copy.
 std::string_view FieldText(const char* record, std::size_t offset, std::size_t size) {
-  std::string_view text(record + offset, size);
-  text = text.substr(0, text.find('\0'));
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  const char* begin = record + offset;
+  const void* nul = std::memchr(begin, '\0', size);
+  const char* end = nul != nullptr ? static_cast<const char*>(nul) : begin + size;
+  while (begin != end && *begin == ' ') ++begin;
+  while (end != begin && end[-1] == ' ') --end;
+  return {begin, static_cast<std::size_t>(end - begin)};
 }
 
 // A numeric field's text that is a whole number of at most 15 digits, such as
@@ -48,9 +49,11 @@ bool WholeNumberText(std::string_view text, std::string& out) {
     return false;
   }
   while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
-  out.clear();
-  if (minus && text != "0") out.push_back('-');  // a zero carries no sign
-  out.append(text);
+  if (minus && text != "0") {  // a zero carries no sign
+    out.assign(1, '-').append(text);
+  } else {
+    out.assign(text);
+  }
   return true;
 }
 

@@ -55,17 +55,16 @@ RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject
     partStarts_.insert(partStarts_.end(), shape.panPartStart + from.part,
                        shape.panPartStart + partEnd);
   }
-  const double* x = shape.padfX + from.vertex;
-  const double* y = shape.padfY + from.vertex;
-  const double* z = shape.padfZ + from.vertex;
   if (count == 1) {  // a point: no copy of a run of unknown length
-    x_.push_back(*x);
-    y_.push_back(*y);
-    if (withZ) z_.push_back(*z);
+    x_.push_back(shape.padfX[from.vertex]);
+    y_.push_back(shape.padfY[from.vertex]);
+    if (withZ) z_.push_back(shape.padfZ[from.vertex]);
   } else if (count > 1) {
+    const double* x = shape.padfX + from.vertex;
+    const double* y = shape.padfY + from.vertex;
     x_.insert(x_.end(), x, x + count);
     y_.insert(y_.end(), y, y + count);
-    if (withZ) z_.insert(z_.end(), z, z + count);
+    if (withZ) z_.insert(z_.end(), shape.padfZ + from.vertex, shape.padfZ + from.vertex + count);
   }
   layerNames_.append(layer.name);
 

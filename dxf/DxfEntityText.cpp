@@ -45,8 +45,7 @@ void DxfEntityText::KeepLayerBlock() {
   }
 }
 
-void DxfEntityText::EntityStart(TextBuffer& out, std::int32_t shapeType) {
-  if (!IsPolylineType(shapeType)) return;
+void DxfEntityText::PolylineStart(TextBuffer& out, std::int32_t shapeType) {
   Pair(out, "  0", "POLYLINE");
   Pair(out, "  8", layerText_);
   Pair(out, "  6", "CONTINUOUS");
@@ -91,8 +90,7 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
   out.EndLines(p);
 }
 
-void DxfEntityText::SeqEnd(TextBuffer& out, std::int32_t shapeType) {
-  if (!IsPolylineType(shapeType)) return;
+void DxfEntityText::PolylineEnd(TextBuffer& out) {
   Pair(out, "  0", "SEQEND");
   Pair(out, "  8", layerText_);
 }

@@ -45,7 +45,9 @@ class DxfEntityText {
 
   // The head of a POLYLINE for line and polygon types. For point types each
   // vertex is a POINT entity of its own, written whole by Vertex.
-  void EntityStart(TextBuffer& out, std::int32_t shapeType);
+  void EntityStart(TextBuffer& out, std::int32_t shapeType) {
+    if (IsPolylineType(shapeType)) PolylineStart(out, shapeType);
+  }
 
   // A VERTEX (line and polygon types) or a POINT (every other type).
   void Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
@@ -53,11 +55,15 @@ class DxfEntityText {
   // The SEQEND after a polyline's vertices, on the polyline's layer (readers
   // such as LibreCAD give the polyline the layer of its SEQEND); nothing for
   // point types.
-  void SeqEnd(TextBuffer& out, std::int32_t shapeType);
+  void SeqEnd(TextBuffer& out, std::int32_t shapeType) {
+    if (IsPolylineType(shapeType)) PolylineEnd(out);
+  }
 
  private:
   bool vertexZ_ = false;
   DxfLayerText text_;
+  void PolylineStart(TextBuffer& out, std::int32_t shapeType);
+  void PolylineEnd(TextBuffer& out);
   void KeepLayerBlock();
 
   // The layer's name as handed over and its text in the drawing.

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace dravik {
 namespace {
@@ -78,6 +82,27 @@ TEST(NumberFormat, LayerFormHasNoDecimalsAndIsLeftJustified) {
 TEST(NumberFormat, IntegersArePlainDecimal) {
   EXPECT_EQ(FormatInt(0), "0");
   EXPECT_EQ(FormatInt(-2147483648LL), "-2147483648");
+}
+
+// The two-digits-at-a-time writer against the standard library's, at every
+// change of length, around the limit of its short cut and beyond it.
+TEST(NumberFormat, AppendIntWritesWhatToCharsWrites) {
+  std::vector<std::int64_t> values = {INT64_MIN, INT64_MIN + 1, -100000000, -1, INT64_MAX};
+  for (std::int64_t power = 1; power <= 1000000000000LL; power *= 10) {
+    for (const std::int64_t near : {power - 1, power, power + 1, 5 * power, 9 * power + 9}) {
+      values.push_back(near);
+    }
+  }
+  for (std::int64_t v = 0; v < 100000; v += 7) values.push_back(v * 997 % 100000000);
+  for (const std::int64_t value : values) {
+    char expected[kMaxIntText];
+    const char* expectedEnd = std::to_chars(expected, expected + kMaxIntText, value).ptr;
+    char text[kMaxIntText];
+    const char* end = AppendInt(text, value);
+    ASSERT_EQ(std::string_view(text, static_cast<std::size_t>(end - text)),
+              std::string_view(expected, static_cast<std::size_t>(expectedEnd - expected)))
+        << value;
+  }
 }
 
 }  // namespace
