@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "rtl/NumberFormat.h"
+#include "rtl/NumberParse.h"
 #include "rtl/TextBuffer.h"
 #include "rtl/Trim.h"
 
@@ -58,6 +58,12 @@ bool WholeNumberText(std::string_view text, std::string& out) {
 }
 
 }  // namespace
+
+bool NumberTextLayerName(std::string_view text, std::string& out) {
+  if (WholeNumberText(text, out)) return true;
+  out = FormatFixed(AtofClassic(text), 0, kLayerNameWidth, true);
+  return false;
+}
 
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room) {
   char* end = AppendInt(AppendText(room.data(), "lvl_"), std::int64_t{recordIndex} + 1);
@@ -123,23 +129,27 @@ void AttributeFields::ListFieldsAndFindElevation(int fieldCount, char* fieldName
 }
 
 RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
-  // None when the record cannot be read.
-  std::optional<std::string_view> text;
   if (layerFieldInRecord_) {
     const char* record = DBFReadTuple(table_, recordIndex);
-    if (record != nullptr) text = FieldText(record, layerFieldOffset_, layerFieldSize_);
-  } else if (const char* value = DBFReadStringAttribute(table_, recordIndex, layerField_)) {
-    text = value;
-  }
-  if (layerFieldType_ == FTString) {
-    if (!text) return {};
-    layerName_.assign("lvl_").append(*text);
+    if (record == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
+    const std::string_view text = FieldText(record, layerFieldOffset_, layerFieldSize_);
+    if (layerFieldType_ != FTString) return {RecordLayer::Kind::kNumberText, text};
+    layerName_.assign("lvl_").append(text);
     return {RecordLayer::Kind::kName, layerName_};
   }
-  if (text && WholeNumberText(*text, layerName_))
-    return {RecordLayer::Kind::kPlainName, layerName_};
-  const double value = DBFReadDoubleAttribute(table_, recordIndex, layerField_);
-  layerName_ = FormatFixed(value, 0, kLayerNameWidth, true);
+  const char* text = DBFReadStringAttribute(table_, recordIndex, layerField_);
+  if (text == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
+  if (layerFieldType_ != FTString) return {RecordLayer::Kind::kNumberText, text};
+  layerName_.assign("lvl_").append(text);
+  return {RecordLayer::Kind::kName, layerName_};
+}
+
+// A text field's record that cannot be read has no value; a numeric field's
+// gives the number shapelib reads then.
+RecordLayer AttributeFields::NumberLayerOfUnreadRecord(std::int32_t recordIndex) {
+  if (layerFieldType_ == FTString) return {};
+  layerName_ = FormatFixed(DBFReadDoubleAttribute(table_, recordIndex, layerField_), 0,
+                           kLayerNameWidth, true);
   return {RecordLayer::Kind::kName, layerName_};
 }
 

@@ -26,14 +26,21 @@ using RecordNumberLayerRoom = std::array<char, 4 + kMaxIntText>;
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room);
 
 // A record's layer as a run hands it on: the record number's (made by
-// whoever formats the record), or a name from the table, which may be known
-// to be plain: ASCII digits and "-" alone, which the drawing takes as they
-// are.
+// whoever formats the record), a name from the table, which may be known to
+// be plain (ASCII digits and "-" alone, which the drawing takes as they are),
+// or a numeric field's text, which NumberTextLayerName turns into the name
+// where the record is formatted.
 struct RecordLayer {
-  enum class Kind { kRecordNumber, kName, kPlainName };
+  enum class Kind { kRecordNumber, kName, kPlainName, kNumberText };
   Kind kind = Kind::kRecordNumber;
-  std::string_view name;  // of a name
+  std::string_view text;  // the name, or the number's text
 };
+
+// The layer name of a numeric field's text as shapelib reads the field as a
+// string: the number rounded to no decimals, left-justified in 20
+// characters, or a whole number's digits unpadded. Into `out`; true when the
+// name is plain (see RecordLayer).
+bool NumberTextLayerName(std::string_view text, std::string& out);
 
 class AttributeFields {
  public:
@@ -52,11 +59,11 @@ class AttributeFields {
                              const std::string& elevationFieldName, const TextEncoding& encoding,
                              ConversionLog& log);
 
-  // The record's layer name: "lvl_" and a text value, or a numeric value
-  // rounded and padded to 20 (a whole number's digits unpadded). In the
-  // table's encoding, as the table holds them; the drawing trims blanks.
-  // Valid until the next call: one buffer serves every record. The record
-  // number's for a record without a usable value (RecordNumberLayerName).
+  // The record's layer: "lvl_" and a text value, or a numeric value (its
+  // text, left to NumberTextLayerName). In the table's encoding, as the
+  // table holds them; the drawing trims blanks. Valid until the next call.
+  // The record number's for a record without a usable value
+  // (RecordNumberLayerName).
   RecordLayer RecordLayerName(std::int32_t recordIndex) {
     if (layerField_ < 0 || !HasRow(recordIndex)) return {};
     return ReadLayerName(recordIndex);
@@ -70,6 +77,7 @@ class AttributeFields {
     return recordIndex >= 0 && recordIndex < rowCount_;
   }
   RecordLayer ReadLayerName(std::int32_t recordIndex);
+  RecordLayer NumberLayerOfUnreadRecord(std::int32_t recordIndex);
   void FindLayerField(int fieldCount, char* fieldNameBuffer, const std::string& layerFieldText,
                       TableText& text, ConversionLog& log);
   void ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer,

@@ -45,7 +45,7 @@ RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject
   const std::int32_t partCount = shape.nParts;
   const std::int32_t count = std::max(0, std::min(vertexCount - from.vertex, maxVertices));
   stretches_.push_back({recordIndex, vertexCount, partCount, from, count, x_.size(),
-                        partStarts_.size(), layerNames_.size(), layer.name.size(), layer.kind,
+                        partStarts_.size(), layerNames_.size(), layer.text.size(), layer.kind,
                         elevation});
   // The part starts the stretch can look at: the part counter rises by one
   // vertex at most.
@@ -66,7 +66,7 @@ RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject
     y_.insert(y_.end(), y, y + count);
     if (withZ) z_.insert(z_.end(), shape.padfZ + from.vertex, shape.padfZ + from.vertex + count);
   }
-  layerNames_.append(layer.name);
+  layerNames_.append(layer.text);
 
   Position next{from.vertex + count, from.part};
   if (next.vertex < vertexCount && partCount > 0) {
@@ -131,6 +131,13 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
       break;
     case RecordLayer::Kind::kName:
       text_.UseLayer(layerName);
+      break;
+    case RecordLayer::Kind::kNumberText:
+      if (NumberTextLayerName(layerName, numberLayer_)) {
+        text_.UsePlainLayer(numberLayer_);
+      } else {
+        text_.UseLayer(numberLayer_);
+      }
       break;
   }
   TextBuffer& out = batch.entities;

@@ -124,6 +124,7 @@ class BatchFormatter {
   bool vertexZ_;
   TraceLineText traceLine_;
   RecordNumberLayerRoom numberedLayer_{};  // for each record's own layer name
+  std::string numberLayer_;                // for the layer names of numbers
 };
 
 }  // namespace dravik

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 
 #include "convert/BufferedReadHooks.h"
 #include "convert/ConversionError.h"
 #include "rtl/InOutError.h"
 #include "rtl/MemoryAdvice.h"
+#include "rtl/NumberParse.h"
 
 namespace dravik {
 namespace {
@@ -15,22 +15,15 @@ namespace {
 // shapelib reads numeric attributes with atof(), which follows the process
 // locale; a window toolkit may set one with a decimal comma. Numbers in a
 // .dbf always use a full stop.
-double AtofClassic(const char* text) {
-  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  double value = 0;
-  const char* end = text;
-  while (*end != '\0') ++end;
-  std::from_chars(text, end, value, std::chars_format::general);
-  return negative ? -value : value;
+double AtofHook(const char* text) {
+  return AtofClassic(text);
 }
 
 SAHooks ReadHooks() {
   SAHooks hooks;
   SASetupDefaultHooks(&hooks);
   SetBufferedReadHooks(hooks);
-  hooks.Atof = AtofClassic;
+  hooks.Atof = AtofHook;
   // The library's own complaints would go to stderr; the run reports a
   // failure to open or read in its own words instead.
   hooks.Error = [](const char*) {};

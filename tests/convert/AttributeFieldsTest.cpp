@@ -2,7 +2,9 @@
 #include <shapefil.h>
 
 #include "convert/AttributeFields.h"
+#include "rtl/NumberFormat.h"
 #include "rtl/TextEncoding.h"
+#include "rtl/Trim.h"
 #include "tests/convert/ConversionFixture.h"
 
 namespace dravik::test {
@@ -139,12 +141,26 @@ TEST_F(ConversionFixture, NumericLayerFieldTextGivesTheRoundedNumber) {
   }
 }
 
-// A text layer value is taken from the record's bytes as shapelib reads the
-// field as a string: up to a NUL, without the spaces (and only the spaces)
-// around it. Whole numbers are known to need no cleaning.
+// A layer value is taken from the record's bytes as shapelib reads the field
+// as a string: up to a NUL, without the spaces (and only the spaces) around
+// it. A number's text becomes the name its value rounds to, as shapelib
+// reads the value; whole numbers are known to need no cleaning.
 TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
   const std::string texts[] = {"main st",    "  lead",    "trail  ", "\t tab \t  ",    "",
                                "          ", "ab\0cd  x", "\0abc",   "\xe5\x9c\xb0  ", "x"};
+  const std::string numbers[] = {" -007",
+                                 "12.5",
+                                 std::string("1\0"
+                                             "9",
+                                             3),
+                                 " 1e3 ",
+                                 "****",
+                                 "12a",
+                                 "",
+                                 "  42",
+                                 "-0",
+                                 "+8"};
+  static_assert(std::size(texts) == std::size(numbers));
   {
     ShapefileBuilder shp(Base(), SHPT_POINT);
     shp.AddField("A", FTString, 3);
@@ -153,37 +169,40 @@ TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
     for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
       shp.AddPoint(i, i);
       shp.SetRaw(i, name, "?");
-      shp.SetRaw(i, code, i % 2 == 0 ? " -007" : "12.5");
+      shp.SetRaw(i, code, "?");
     }
   }
-  // The field's bytes as they are, NULs included.
+  // The fields' bytes as they are, NULs included.
   std::string table = ReadFile(Base() + ".dbf");
   const std::size_t header = 32 + 3 * 32 + 1;
   const std::size_t recordLength = 1 + 3 + 10 + 6;
   for (std::size_t i = 0; i < std::size(texts); ++i) {
-    std::string field = texts[i];
-    field.resize(10, ' ');
-    table.replace(header + i * recordLength + 1 + 3, 10, field);
+    std::string name = texts[i];
+    name.resize(10, ' ');
+    std::string code = numbers[i];
+    code.resize(6, ' ');
+    table.replace(header + i * recordLength + 1 + 3, 10 + 6, name + code);
   }
   WriteFile(Base() + ".dbf", table);
 
   DBFHandle dbf = DBFOpen((Base() + ".dbf").c_str(), "rb");
   ASSERT_NE(dbf, nullptr);
   char nameBuffer[AttributeFields::kFieldNameBufferSize] = {};
-  for (const std::string field : {"NAME", "CODE"}) {
-    AttributeFields fields;
-    fields.SelectAttributeFields(dbf, 3, nameBuffer, field, "ELEV", CodePage932Encoding(), log_);
-    for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
-      const RecordLayer layer = fields.RecordLayerName(i);
-      if (field == "NAME") {
-        EXPECT_EQ(layer.kind, RecordLayer::Kind::kName) << i;
-        EXPECT_EQ(layer.name, "lvl_" + std::string(DBFReadStringAttribute(dbf, i, 1))) << i;
-      } else {
-        EXPECT_EQ(layer.kind,
-                  i % 2 == 0 ? RecordLayer::Kind::kPlainName : RecordLayer::Kind::kName);
-        EXPECT_EQ(layer.name, std::string_view(i % 2 == 0 ? "-7" : "13                  ")) << i;
-      }
-    }
+  AttributeFields names;
+  names.SelectAttributeFields(dbf, 3, nameBuffer, "NAME", "ELEV", CodePage932Encoding(), log_);
+  AttributeFields codes;
+  codes.SelectAttributeFields(dbf, 3, nameBuffer, "CODE", "ELEV", CodePage932Encoding(), log_);
+  for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+    const RecordLayer name = names.RecordLayerName(i);
+    EXPECT_EQ(name.kind, RecordLayer::Kind::kName) << i;
+    EXPECT_EQ(name.text, "lvl_" + std::string(DBFReadStringAttribute(dbf, i, 1))) << i;
+
+    const RecordLayer code = codes.RecordLayerName(i);
+    ASSERT_EQ(code.kind, RecordLayer::Kind::kNumberText) << i;
+    std::string layer;
+    const bool plain = NumberTextLayerName(code.text, layer);
+    EXPECT_EQ(Trim(layer), Trim(FormatFixed(DBFReadDoubleAttribute(dbf, i, 2), 0, 20, true))) << i;
+    EXPECT_EQ(plain, layer.find(' ') == std::string::npos) << i;
   }
   DBFClose(dbf);
 }
