@@ -145,6 +145,14 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
     traceLine_.Append(batch.trace, stretch.recordIndex, vertexCount, partCount,
                       partCount >= 2 ? partStart(1) : -1);
   }
+  // A whole record of one vertex without parts, such as every record of a
+  // point file: the lines of one entity.
+  if (vertexCount == 1 && stretch.count == 1 && partCount == 0) {
+    text_.EntityStart(out, shapeType_);
+    text_.Vertex(out, shapeType_, x[0], y[0], z != nullptr ? z[0] : stretch.elevation);
+    text_.SeqEnd(out, shapeType_);
+    return;
+  }
 
   std::int32_t part = stretch.from.part;
   for (std::int32_t k = 0; k < stretch.count; ++k) {

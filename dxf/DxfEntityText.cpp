@@ -22,9 +22,10 @@ DxfEntityText::DxfEntityText(const TextEncoding& encoding, bool vertexZOfEveryZT
     : vertexZ_(vertexZOfEveryZType), text_(encoding) {}
 
 void DxfEntityText::UseLayer(std::string_view layerName) {
-  if (layerName == layerName_) return;
+  if (layerNameKept_ && layerName == layerName_) return;
   text_.Clean(layerName, layerText_);
   layerName_.assign(layerName);
+  layerNameKept_ = true;
   KeepLayerBlock();
 }
 
@@ -33,7 +34,9 @@ void DxfEntityText::UsePlainLayer(std::string_view layerName) {
     UseLayer(layerName);
     return;
   }
-  layerName_.assign(layerName);
+  // The name is its own text; UseLayer compares names with layerName_ only
+  // when it made the text.
+  layerNameKept_ = false;
   layerText_.assign(layerName);
   KeepLayerBlock();
 }

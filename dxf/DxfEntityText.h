@@ -68,6 +68,7 @@ class DxfEntityText {
 
   // The layer's name as handed over and its text in the drawing.
   std::string layerName_;
+  bool layerNameKept_ = false;  // whether layerName_ is the name of layerText_
   std::string layerText_;
   // The layer's text again in a block of fixed size, when it fits, which is
   // copied faster than text of any size.

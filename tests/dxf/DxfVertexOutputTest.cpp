@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "dxf/DxfEntityText.h"
 #include "dxf/DxfFile.h"
+#include "rtl/TextBuffer.h"
 #include "rtl/TextFileWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -35,6 +37,24 @@ TEST(DxfVertexOutput, LayerNameChangedInPlaceIsWrittenAsItNowIs) {
   EXPECT_EQ(lines[3], "lvl_A");
   EXPECT_EQ(lines[13], "lvl_B");
   EXPECT_EQ(lines[23], "lvl_A");
+}
+
+// A plain name taken as it is between two uses of the same cleaned name:
+// the second is cleaned again, not mistaken for the plain one.
+TEST(DxfVertexOutput, PlainLayerBetweenTwoCleanedLayersKeepsEachItsOwn) {
+  DxfEntityText text;
+  TextBuffer out;
+  text.UseLayer(" a:b ");
+  text.Vertex(out, 1, 1, 2, 0);
+  text.UsePlainLayer("-12");
+  text.Vertex(out, 1, 1, 2, 0);
+  text.UseLayer(" a:b ");
+  text.Vertex(out, 1, 1, 2, 0);
+  const std::vector<std::string> lines = CrLfLines(std::string(out.View()));
+  ASSERT_EQ(lines.size(), 30u);
+  EXPECT_EQ(lines[3], "a_b");
+  EXPECT_EQ(lines[13], "-12");
+  EXPECT_EQ(lines[23], "a_b");
 }
 
 // The Z text is kept from vertex to vertex; every change of Z shows.
