@@ -30,8 +30,11 @@ std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLay
 // be plain (ASCII digits and "-" alone, which the drawing takes as they are),
 // or a numeric field's text, which NumberTextLayerName turns into the name
 // where the record is formatted.
+//
+// A run hands on kFromTable alone for a record with a row in the table: the
+// layer is read where the record is formatted (RecordLayerName).
 struct RecordLayer {
-  enum class Kind { kRecordNumber, kName, kPlainName, kNumberText };
+  enum class Kind { kRecordNumber, kName, kPlainName, kNumberText, kFromTable };
   Kind kind = Kind::kRecordNumber;
   std::string_view text;  // the name, or the number's text
 };
@@ -59,6 +62,19 @@ class AttributeFields {
                              const std::string& elevationFieldName, const TextEncoding& encoding,
                              ConversionLog& log);
 
+  bool HasLayerField() const { return layerField_ >= 0; }
+  bool HasRow(std::int32_t recordIndex) const {
+    return recordIndex >= 0 && recordIndex < rowCount_;
+  }
+
+  // The same fields, read through another handle of the same table: each
+  // thread that reads the table has one of its own.
+  AttributeFields WithTable(DBFHandle table) const {
+    AttributeFields copy = *this;
+    copy.table_ = table;
+    return copy;
+  }
+
   // The record's layer: "lvl_" and a text value, or a numeric value (its
   // text, left to NumberTextLayerName). In the table's encoding, as the
   // table holds them; the drawing trims blanks. Valid until the next call.
@@ -73,9 +89,6 @@ class AttributeFields {
   double RecordElevation(std::int32_t recordIndex) const;
 
  private:
-  bool HasRow(std::int32_t recordIndex) const {
-    return recordIndex >= 0 && recordIndex < rowCount_;
-  }
   RecordLayer ReadLayerName(std::int32_t recordIndex);
   RecordLayer NumberLayerOfUnreadRecord(std::int32_t recordIndex);
   void FindLayerField(int fieldCount, char* fieldNameBuffer, const std::string& layerFieldText,

@@ -68,6 +68,7 @@ class ConversionRun {
   void WriteHeader(const double* minBound, const double* maxBound);
   void ConvertRecords(std::int32_t recordCount);
   ShapePtr ReadRecord(std::int32_t recordIndex, RecordLayer& layer, double& elevation);
+  std::unique_ptr<TableLayers> TableLayersOf() const;
   void WriteBatch(const RecordBatch& batch);
   void BatchWritten(const RecordBatch& batch);
   TextEncoding TableEncoding() const;
@@ -76,6 +77,7 @@ class ConversionRun {
 
   const ConversionOptions options_;
   ConversionLog& log_;
+  std::string baseName_;   // the shapefile's path without its extension
   std::string shapePath_;  // the main file, for messages
   std::string tablePath_;  // the attribute table, for messages
   std::array<char, AttributeFields::kFieldNameBufferSize> fieldNameBuffer_{};
@@ -128,7 +130,8 @@ bool AllFinite(const double* values, std::int32_t count) {
 }
 
 void ConversionRun::Run() {
-  const std::string baseName = RemoveFileExt(options_.shapefilePath);
+  baseName_ = RemoveFileExt(options_.shapefilePath);
+  const std::string& baseName = baseName_;
   const std::string dxfFileName = DxfFileName(options_.dxfPath);
   const bool defaultTrace = options_.traceFilePath.empty();
   const std::string tracePath = defaultTrace ? DefaultTraceFilePath() : options_.traceFilePath;
@@ -246,7 +249,9 @@ void ConversionRun::Check(std::int32_t recordsDone) {
 void ConversionRun::ConvertRecords(std::int32_t recordCount) {
   FormattingPipeline pipeline(
       options_.formatThreads,
-      [this] { return BatchFormatter(dxf_.NewEntityText(), shapeType_, vertexZ_); },
+      [this] {
+        return BatchFormatter(dxf_.NewEntityText(), shapeType_, vertexZ_, TableLayersOf());
+      },
       [this](std::int32_t recordIndex) { Check(recordIndex); },
       [this](const RecordBatch& batch) { WriteBatch(batch); },
       [this](const RecordBatch& batch) { BatchWritten(batch); });
@@ -283,6 +288,14 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
   pipeline.Finish();
 }
 
+// A formatter's own reading of the layer field, when there is one to read.
+std::unique_ptr<TableLayers> ConversionRun::TableLayersOf() const {
+  if (!fields_.HasLayerField()) return nullptr;
+  DbfHandlePtr table = OpenAttributeTable(baseName_);
+  AttributeFields fields = fields_.WithTable(table.get());
+  return std::make_unique<TableLayers>(TableLayers{std::move(table), std::move(fields)});
+}
+
 void ConversionRun::WriteBatch(const RecordBatch& batch) {
   const std::string_view entities = batch.entities.View();
   const std::string_view trace = batch.trace.View();
@@ -303,7 +316,11 @@ void ConversionRun::BatchWritten(const RecordBatch& batch) {
 // where asked, and checks that every number to be written is one.
 ShapePtr ConversionRun::ReadRecord(std::int32_t recordIndex, RecordLayer& layer,
                                    double& elevation) {
-  layer = fields_.RecordLayerName(recordIndex);
+  // The layer is read where the record is formatted.
+  layer = {};
+  if (fields_.HasLayerField() && fields_.HasRow(recordIndex)) {
+    layer.kind = RecordLayer::Kind::kFromTable;
+  }
   elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
   ShapePtr shape(SHPReadObject(shp_.get(), recordIndex));
   if (!shape) {

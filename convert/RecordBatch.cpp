@@ -109,6 +109,30 @@ void BatchFormatter::Format(RecordBatch& batch, const Checkpoint& checkpoint) {
   }
 }
 
+void BatchFormatter::UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex) {
+  switch (layer.kind) {
+    case RecordLayer::Kind::kRecordNumber:
+      text_.UsePlainLayer(RecordNumberLayerName(recordIndex, numberedLayer_));
+      break;
+    case RecordLayer::Kind::kPlainName:
+      text_.UsePlainLayer(layer.text);
+      break;
+    case RecordLayer::Kind::kName:
+      text_.UseLayer(layer.text);
+      break;
+    case RecordLayer::Kind::kNumberText:
+      if (NumberTextLayerName(layer.text, numberLayer_)) {
+        text_.UsePlainLayer(numberLayer_);
+      } else {
+        text_.UseLayer(numberLayer_);
+      }
+      break;
+    case RecordLayer::Kind::kFromTable:
+      UseLayerOf(layers_->fields.RecordLayerName(recordIndex), recordIndex);
+      break;
+  }
+}
+
 void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretch& stretch,
                                    const Checkpoint& checkpoint) {
   const std::int32_t vertexCount = stretch.vertexCount;
@@ -120,26 +144,9 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
   const double* x = batch.x_.data() + stretch.firstVertex;
   const double* y = batch.y_.data() + stretch.firstVertex;
   const double* z = vertexZ_ ? batch.z_.data() + stretch.firstVertex : nullptr;
-  const std::string_view layerName =
+  const std::string_view layerText =
       std::string_view(batch.layerNames_).substr(stretch.layerOffset, stretch.layerSize);
-  switch (stretch.layerKind) {
-    case RecordLayer::Kind::kRecordNumber:
-      text_.UsePlainLayer(RecordNumberLayerName(stretch.recordIndex, numberedLayer_));
-      break;
-    case RecordLayer::Kind::kPlainName:
-      text_.UsePlainLayer(layerName);
-      break;
-    case RecordLayer::Kind::kName:
-      text_.UseLayer(layerName);
-      break;
-    case RecordLayer::Kind::kNumberText:
-      if (NumberTextLayerName(layerName, numberLayer_)) {
-        text_.UsePlainLayer(numberLayer_);
-      } else {
-        text_.UseLayer(numberLayer_);
-      }
-      break;
-  }
+  UseLayerOf({stretch.layerKind, layerText}, stretch.recordIndex);
   TextBuffer& out = batch.entities;
   if (stretch.from.vertex == 0) {
     traceLine_.Append(batch.trace, stretch.recordIndex, vertexCount, partCount,

@@ -12,12 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/AttributeFields.h"
+#include "convert/ShapefileHandles.h"
 #include "convert/TraceFile.h"
 #include "dxf/DxfEntityText.h"
 #include "rtl/TextBuffer.h"
@@ -101,6 +103,14 @@ class RecordBatch {
   std::string layerNames_;
 };
 
+// The layer field, read where the records are formatted through a handle of
+// the attribute table of its own: shapelib's handles share nothing, so each
+// thread may read through its own.
+struct TableLayers {
+  DbfHandlePtr table;
+  AttributeFields fields;
+};
+
 // Turns the records of a batch into their entity and trace lines.
 class BatchFormatter {
  public:
@@ -110,18 +120,25 @@ class BatchFormatter {
 
   // `vertexZ`: the batches hold each vertex's Z, written instead of the
   // record's elevation.
-  BatchFormatter(DxfEntityText text, std::int32_t shapeType, bool vertexZ)
-      : text_(std::move(text)), shapeType_(shapeType), vertexZ_(vertexZ) {}
+  // `layers`: where the layers of kFromTable records are read.
+  BatchFormatter(DxfEntityText text, std::int32_t shapeType, bool vertexZ,
+                 std::unique_ptr<TableLayers> layers = nullptr)
+      : text_(std::move(text)),
+        shapeType_(shapeType),
+        vertexZ_(vertexZ),
+        layers_(std::move(layers)) {}
 
   void Format(RecordBatch& batch, const Checkpoint& checkpoint);
 
  private:
   void FormatStretch(RecordBatch& batch, const RecordBatch::Stretch& stretch,
                      const Checkpoint& checkpoint);
+  void UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex);
 
   DxfEntityText text_;
   std::int32_t shapeType_;
   bool vertexZ_;
+  std::unique_ptr<TableLayers> layers_;
   TraceLineText traceLine_;
   RecordNumberLayerRoom numberedLayer_{};  // for each record's own layer name
   std::string numberLayer_;                // for the layer names of numbers
