@@ -25,16 +25,13 @@ using RecordNumberLayerRoom = std::array<char, 4 + kMaxIntText>;
 // record: "lvl_" and the record number (counted from 1), made in `room`.
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room);
 
-// A record's layer as a run hands it on: the record number's (made by
-// whoever formats the record), a name from the table, which may be known to
-// be plain (ASCII digits and "-" alone, which the drawing takes as they are),
-// or a numeric field's text, which NumberTextLayerName turns into the name
-// where the record is formatted.
-//
-// A run hands on kFromTable alone for a record with a row in the table: the
-// layer is read where the record is formatted (RecordLayerName).
+// A record's layer as the table gives it: the record number's (made where
+// the record is formatted) when there is no usable value, a name, which may
+// be known to be plain (ASCII digits and "-" alone, which the drawing takes as
+// they are), or a numeric field's text, which NumberTextLayerName turns into
+// the name.
 struct RecordLayer {
-  enum class Kind { kRecordNumber, kName, kPlainName, kNumberText, kFromTable };
+  enum class Kind { kRecordNumber, kName, kPlainName, kNumberText };
   Kind kind = Kind::kRecordNumber;
   std::string_view text;  // the name, or the number's text
 };

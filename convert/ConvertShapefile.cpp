@@ -67,7 +67,7 @@ class ConversionRun {
   void PrepareReprojection(const std::string& baseName);
   void WriteHeader(const double* minBound, const double* maxBound);
   void ConvertRecords(std::int32_t recordCount);
-  ShapePtr ReadRecord(std::int32_t recordIndex, RecordLayer& layer, double& elevation);
+  ShapePtr ReadRecord(std::int32_t recordIndex, bool& layerFromTable, double& elevation);
   std::unique_ptr<TableLayers> TableLayersOf() const;
   void WriteBatch(const RecordBatch& batch);
   void BatchWritten(const RecordBatch& batch);
@@ -257,11 +257,11 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
       [this](const RecordBatch& batch) { BatchWritten(batch); });
   std::int64_t workSinceCheck = 0;
   for (std::int32_t i = 0; i < recordCount; ++i) {
-    RecordLayer layer;
+    bool layerFromTable = false;
     double elevation = 0.0;
     ShapePtr shape;
     try {
-      shape = ReadRecord(i, layer, elevation);
+      shape = ReadRecord(i, layerFromTable, elevation);
     } catch (...) {
       pipeline.Finish();
       throw;
@@ -275,7 +275,7 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
         continue;
       }
       at = batch.Add(i, *shape, at, static_cast<std::int32_t>(kBatchVertices - batch.VertexCount()),
-                     layer, elevation, vertexZ_);
+                     layerFromTable, elevation, vertexZ_);
       if (at.vertex >= vertexCount) break;
     }
     workSinceCheck += 1 + static_cast<std::int64_t>(vertexCount);
@@ -312,15 +312,13 @@ void ConversionRun::BatchWritten(const RecordBatch& batch) {
   if (batch.CheckAfter() >= 0) Check(batch.CheckAfter());
 }
 
-// Reads record `recordIndex` with its layer name and elevation, reprojected
-// where asked, and checks that every number to be written is one.
-ShapePtr ConversionRun::ReadRecord(std::int32_t recordIndex, RecordLayer& layer,
+// Reads record `recordIndex`, whether its layer comes from the table, and its
+// elevation, reprojected where asked, and checks that every number to be
+// written is one.
+ShapePtr ConversionRun::ReadRecord(std::int32_t recordIndex, bool& layerFromTable,
                                    double& elevation) {
-  // The layer is read where the record is formatted.
-  layer = {};
-  if (fields_.HasLayerField() && fields_.HasRow(recordIndex)) {
-    layer.kind = RecordLayer::Kind::kFromTable;
-  }
+  // The layer itself is read where the record is formatted.
+  layerFromTable = fields_.HasLayerField() && fields_.HasRow(recordIndex);
   elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
   ShapePtr shape(SHPReadObject(shp_.get(), recordIndex));
   if (!shape) {

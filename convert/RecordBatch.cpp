@@ -39,14 +39,13 @@ RecordBatch::RecordBatch() {
 }
 
 RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject& shape,
-                                       Position from, std::int32_t maxVertices, RecordLayer layer,
+                                       Position from, std::int32_t maxVertices, bool layerFromTable,
                                        double elevation, bool withZ) {
   const std::int32_t vertexCount = shape.nVertices;
   const std::int32_t partCount = shape.nParts;
   const std::int32_t count = std::max(0, std::min(vertexCount - from.vertex, maxVertices));
   stretches_.push_back({recordIndex, vertexCount, partCount, from, count, x_.size(),
-                        partStarts_.size(), layerNames_.size(), layer.text.size(), layer.kind,
-                        elevation});
+                        partStarts_.size(), layerFromTable, elevation});
   // The part starts the stretch can look at: the part counter rises by one
   // vertex at most.
   const std::int64_t partEnd =
@@ -66,7 +65,6 @@ RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject
     y_.insert(y_.end(), y, y + count);
     if (withZ) z_.insert(z_.end(), shape.padfZ + from.vertex, shape.padfZ + from.vertex + count);
   }
-  layerNames_.append(layer.text);
 
   Position next{from.vertex + count, from.part};
   if (next.vertex < vertexCount && partCount > 0) {
@@ -85,7 +83,6 @@ void RecordBatch::Clear() noexcept {
   x_.clear();
   y_.clear();
   z_.clear();
-  layerNames_.clear();
   entities.Clear();
   trace.Clear();
   pieces.clear();
@@ -127,9 +124,6 @@ void BatchFormatter::UseLayerOf(const RecordLayer& layer, std::int32_t recordInd
         text_.UseLayer(numberLayer_);
       }
       break;
-    case RecordLayer::Kind::kFromTable:
-      UseLayerOf(layers_->fields.RecordLayerName(recordIndex), recordIndex);
-      break;
   }
 }
 
@@ -144,9 +138,9 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
   const double* x = batch.x_.data() + stretch.firstVertex;
   const double* y = batch.y_.data() + stretch.firstVertex;
   const double* z = vertexZ_ ? batch.z_.data() + stretch.firstVertex : nullptr;
-  const std::string_view layerText =
-      std::string_view(batch.layerNames_).substr(stretch.layerOffset, stretch.layerSize);
-  UseLayerOf({stretch.layerKind, layerText}, stretch.recordIndex);
+  UseLayerOf(
+      stretch.layerFromTable ? layers_->fields.RecordLayerName(stretch.recordIndex) : RecordLayer{},
+      stretch.recordIndex);
   TextBuffer& out = batch.entities;
   if (stretch.from.vertex == 0) {
     traceLine_.Append(batch.trace, stretch.recordIndex, vertexCount, partCount,

@@ -53,12 +53,13 @@ class RecordBatch {
   };
 
   // Takes up to `maxVertices` vertices of record `recordIndex` from `from`
-  // on, with its layer (the record number's is made when it is formatted)
-  // and elevation, and with `withZ` each vertex's Z; returns
-  // where the next stretch begins (the vertex count when the record is
-  // done). The trace line goes with the record's first stretch.
+  // on, with its elevation, and with `withZ` each vertex's Z; returns where
+  // the next stretch begins (the vertex count when the record is done). With
+  // `layerFromTable` the record's layer is read from the attribute table
+  // where it is formatted; without, it is the record number's. The trace
+  // line goes with the record's first stretch.
   Position Add(std::int32_t recordIndex, const SHPObject& shape, Position from,
-               std::int32_t maxVertices, RecordLayer layer, double elevation, bool withZ);
+               std::int32_t maxVertices, bool layerFromTable, double elevation, bool withZ);
 
   bool Empty() const noexcept { return stretches_.empty(); }
   std::int64_t VertexCount() const noexcept { return static_cast<std::int64_t>(x_.size()); }
@@ -88,9 +89,7 @@ class RecordBatch {
     std::int32_t count = 0;       // vertices in this stretch
     std::size_t firstVertex = 0;  // in x, y and z
     std::size_t firstPart = 0;    // in partStarts: the part counter's start `from.part`
-    std::size_t layerOffset = 0;  // in layerNames
-    std::size_t layerSize = 0;
-    RecordLayer::Kind layerKind = RecordLayer::Kind::kRecordNumber;
+    bool layerFromTable = false;
     double elevation = 0.0;
   };
 
@@ -100,7 +99,6 @@ class RecordBatch {
   std::vector<double> x_;
   std::vector<double> y_;
   std::vector<double> z_;
-  std::string layerNames_;
 };
 
 // The layer field, read where the records are formatted through a handle of
@@ -120,7 +118,8 @@ class BatchFormatter {
 
   // `vertexZ`: the batches hold each vertex's Z, written instead of the
   // record's elevation.
-  // `layers`: where the layers of kFromTable records are read.
+  // `layers`: where the layers of records are read that take theirs from
+  // the attribute table.
   BatchFormatter(DxfEntityText text, std::int32_t shapeType, bool vertexZ,
                  std::unique_ptr<TableLayers> layers = nullptr)
       : text_(std::move(text)),

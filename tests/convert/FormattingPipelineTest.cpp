@@ -32,7 +32,7 @@ void AddPoints(RecordBatch& batch, int first, int count) {
     double x = i;
     double y = -i;
     SHPObject* shape = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr);
-    batch.Add(i, *shape, {}, 1, {}, 0.0, false);
+    batch.Add(i, *shape, {}, 1, false, 0.0, false);
     SHPDestroyObject(shape);
   }
 }
