@@ -129,16 +129,16 @@ void AttributeFields::ListFieldsAndFindElevation(int fieldCount, char* fieldName
 }
 
 RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
+  std::string_view text;
   if (layerFieldInRecord_) {
     const char* record = DBFReadTuple(table_, recordIndex);
     if (record == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
-    const std::string_view text = FieldText(record, layerFieldOffset_, layerFieldSize_);
-    if (layerFieldType_ != FTString) return {RecordLayer::Kind::kNumberText, text};
-    layerName_.assign("lvl_").append(text);
-    return {RecordLayer::Kind::kName, layerName_};
+    text = FieldText(record, layerFieldOffset_, layerFieldSize_);
+  } else {
+    const char* value = DBFReadStringAttribute(table_, recordIndex, layerField_);
+    if (value == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
+    text = value;
   }
-  const char* text = DBFReadStringAttribute(table_, recordIndex, layerField_);
-  if (text == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
   if (layerFieldType_ != FTString) return {RecordLayer::Kind::kNumberText, text};
   layerName_.assign("lvl_").append(text);
   return {RecordLayer::Kind::kName, layerName_};

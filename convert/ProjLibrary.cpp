@@ -23,9 +23,14 @@ std::string ProgramFolder() {
   return SplitFolderAndName(std::string(path.data(), static_cast<std::size_t>(n))).first;
 }
 
+// The loader's reason for the last failure.
 std::string LoadError() {
   const char* error = ::dlerror();
   return error != nullptr ? error : "";
+}
+
+[[noreturn]] void ThrowNotLoaded(const std::string& reason, const std::string& path) {
+  throw EConversionError("座標変換のライブラリ (PROJ) を読み込めません（" + reason + "）", path);
 }
 
 }  // namespace
@@ -39,15 +44,12 @@ ProjLibrary::ProjLibrary() {
   // Never unloaded: PROJ and the libraries under it are not all made to
   // leave a process and come back.
   handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (handle_ == nullptr) {
-    throw EConversionError("座標変換のライブラリ (PROJ) を読み込めません（" + LoadError() + "）",
-                           path);
-  }
+  if (handle_ == nullptr) ThrowNotLoaded(LoadError(), path);
   const auto get = reinterpret_cast<GetProjFunctions>(::dlsym(handle_, kGetProjFunctionsSymbol));
   if (get == nullptr) {
-    const std::string error = LoadError();
+    const std::string reason = LoadError();
     ::dlclose(handle_);
-    throw EConversionError("座標変換のライブラリ (PROJ) を読み込めません（" + error + "）", path);
+    ThrowNotLoaded(reason, path);
   }
   functions_ = get();
 }

@@ -74,33 +74,16 @@ inline std::size_t FormatDecimalRight(double value, int decimals, int width,
 // Room for the text of any 64-bit integer.
 inline constexpr std::size_t kMaxIntText = 20;
 
-namespace detail {
-inline constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-}  // namespace detail
-
 // Writes "%d" of `value` at `out` (kMaxIntText bytes) and returns the end of
 // the text. Inline, and two digits at a time for the record numbers and
 // counts of a run (below 10^8): every record's lines hold a few.
 inline char* AppendInt(char* out, std::int64_t value) {
   if (value < 0 || value >= 100000000) return std::to_chars(out, out + kMaxIntText, value).ptr;
-  auto v = static_cast<std::uint32_t>(value);
+  const auto v = static_cast<std::uint32_t>(value);
   const int digits = v < 10000 ? (v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : 4))
                                : (v < 1000000 ? (v < 100000 ? 5 : 6) : (v < 10000000 ? 7 : 8));
   char* const end = out + digits;
-  char* p = end;
-  while (v >= 100) {
-    p -= 2;
-    std::memcpy(p, detail::kDigitPairs + 2 * (v % 100), 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    std::memcpy(p - 2, detail::kDigitPairs + 2 * v, 2);
-  } else {
-    p[-1] = static_cast<char>('0' + v);
-  }
+  detail::WriteIntegerBackwards(v, end);
   return end;
 }
 
