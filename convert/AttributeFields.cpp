@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "rtl/NumberFormat.h"
@@ -26,8 +27,9 @@ bool CanHoldElevation(DBFHandle table, int field) {
 // record's bytes, without a copy.
 std::string_view FieldText(const char* record, std::size_t offset, std::size_t size) {
   const char* begin = record + offset;
-  const void* nul = std::memchr(begin, '\0', size);
-  const char* end = nul != nullptr ? static_cast<const char*>(nul) : begin + size;
+  // A plain loop: fields are short, and memchr costs more than it scans.
+  const char* end = begin;
+  for (const char* limit = begin + size; end != limit && *end != '\0';) ++end;
   while (begin != end && *begin == ' ') ++begin;
   while (end != begin && end[-1] == ' ') --end;
   return {begin, static_cast<std::size_t>(end - begin)};
@@ -36,33 +38,35 @@ std::string_view FieldText(const char* record, std::size_t offset, std::size_t s
 // A numeric field's text that is a whole number of at most 15 digits, such as
 // "-12" or "007", with blanks around it. A double holds it exactly, so its
 // text rounded to no decimals is those digits without leading zeros: the run
-// copies them from the field instead of reading and formatting a number, and
-// leaves out the padding that the drawing trims away. False for any other
-// text.
-bool WholeNumberText(std::string_view text, std::string& out) {
+// takes them from the field instead of reading and formatting a number, and
+// leaves out the padding that the drawing trims away. A view of `text` itself
+// unless a sign comes before dropped zeros ("-007"): that name is made in
+// `room`. Nothing for any other text.
+std::optional<std::string_view> WholeNumberName(std::string_view text, std::string& room) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  const std::string_view signed_text = text;
   const bool minus = !text.empty() && text.front() == '-';
   if (minus) text.remove_prefix(1);
-  if (text.empty() || text.size() > 15) return false;
+  if (text.empty() || text.size() > 15) return std::nullopt;
   if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return false;
+    return std::nullopt;
   }
+  if (text.size() == 1 || text.front() != '0') return minus && text == "0" ? text : signed_text;
   while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
-  if (minus && text != "0") {  // a zero carries no sign
-    out.assign(1, '-').append(text);
-  } else {
-    out.assign(text);
-  }
-  return true;
+  if (!minus || text == "0") return text;  // a zero carries no sign
+  room.assign(1, '-').append(text);
+  return room;
 }
 
 }  // namespace
 
-bool NumberTextLayerName(std::string_view text, std::string& out) {
-  if (WholeNumberText(text, out)) return true;
-  out = FormatFixed(AtofClassic(text), 0, kLayerNameWidth, true);
-  return false;
+NumberLayerName NumberTextLayerName(std::string_view text, std::string& room) {
+  if (const std::optional<std::string_view> whole = WholeNumberName(text, room)) {
+    return {*whole, true};
+  }
+  room = FormatFixed(AtofClassic(text), 0, kLayerNameWidth, true);
+  return {room, false};
 }
 
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room) {

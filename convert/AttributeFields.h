@@ -38,9 +38,13 @@ struct RecordLayer {
 
 // The layer name of a numeric field's text as shapelib reads the field as a
 // string: the number rounded to no decimals, left-justified in 20
-// characters, or a whole number's digits unpadded. Into `out`; true when the
-// name is plain (see RecordLayer).
-bool NumberTextLayerName(std::string_view text, std::string& out);
+// characters, or a whole number's digits unpadded, which are plain (see
+// RecordLayer). A view of `text` or of `room`, where names are made.
+struct NumberLayerName {
+  std::string_view name;
+  bool plain = false;
+};
+NumberLayerName NumberTextLayerName(std::string_view text, std::string& room);
 
 class AttributeFields {
  public:

@@ -15,6 +15,7 @@
 #include "convert/FormattingPipeline.h"
 #include "convert/OutputPathCheck.h"
 #include "convert/PrjFile.h"
+#include "convert/RecordIndexAhead.h"
 #include "convert/ShapefileCheck.h"
 #include "convert/ShapefileHandles.h"
 #include "convert/TraceFile.h"
@@ -255,8 +256,10 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
       [this](std::int32_t recordIndex) { Check(recordIndex); },
       [this](const RecordBatch& batch) { WriteBatch(batch); },
       [this](const RecordBatch& batch) { BatchWritten(batch); });
+  RecordIndexAhead index(*shp_, recordCount);
   std::int64_t workSinceCheck = 0;
   for (std::int32_t i = 0; i < recordCount; ++i) {
+    index.Before(i);
     bool layerFromTable = false;
     double elevation = 0.0;
     ShapePtr shape;

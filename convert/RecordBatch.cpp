@@ -117,13 +117,15 @@ void BatchFormatter::UseLayerOf(const RecordLayer& layer, std::int32_t recordInd
     case RecordLayer::Kind::kName:
       text_.UseLayer(layer.text);
       break;
-    case RecordLayer::Kind::kNumberText:
-      if (NumberTextLayerName(layer.text, numberLayer_)) {
-        text_.UsePlainLayer(numberLayer_);
+    case RecordLayer::Kind::kNumberText: {
+      const NumberLayerName name = NumberTextLayerName(layer.text, numberLayer_);
+      if (name.plain) {
+        text_.UsePlainLayer(name.name);
       } else {
-        text_.UseLayer(numberLayer_);
+        text_.UseLayer(name.name);
       }
       break;
+    }
   }
 }
 

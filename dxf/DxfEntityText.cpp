@@ -26,7 +26,7 @@ void DxfEntityText::UseLayer(std::string_view layerName) {
   text_.Clean(layerName, layerText_);
   layerName_.assign(layerName);
   layerNameKept_ = true;
-  KeepLayerBlock();
+  KeepLayerText(layerText_);
 }
 
 void DxfEntityText::UsePlainLayer(std::string_view layerName) {
@@ -37,27 +37,31 @@ void DxfEntityText::UsePlainLayer(std::string_view layerName) {
   // The name is its own text; UseLayer compares names with layerName_ only
   // when it made the text.
   layerNameKept_ = false;
-  layerText_.assign(layerName);
-  KeepLayerBlock();
+  KeepLayerText(layerName);
 }
 
-void DxfEntityText::KeepLayerBlock() {
-  if (layerText_.size() <= sizeof layerBlock_) {
-    std::memset(layerBlock_, 0, sizeof layerBlock_);
-    std::memcpy(layerBlock_, layerText_.data(), layerText_.size());
+// A text that fits goes into the block alone (the bytes after it in the
+// block are never written out); a longer one into layerText_.
+void DxfEntityText::KeepLayerText(std::string_view text) {
+  layerInBlock_ = text.size() <= sizeof layerBlock_;
+  if (layerInBlock_) {
+    std::memcpy(layerBlock_, text.data(), text.size());
+    layerSize_ = text.size();
+  } else if (text.data() != layerText_.data()) {
+    layerText_.assign(text);
   }
 }
 
 void DxfEntityText::PolylineStart(TextBuffer& out, std::int32_t shapeType) {
   Pair(out, "  0", "POLYLINE");
-  Pair(out, "  8", layerText_);
+  Pair(out, "  8", LayerText());
   Pair(out, "  6", "CONTINUOUS");
   Pair(out, " 66", "1");
   if (IsPolygonType(shapeType)) Pair(out, " 70", "1");
 }
 
 void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z) {
-  const std::string_view layer = layerText_;
+  const std::string_view layer = LayerText();
   // The ten lines built in one piece.
   char* p = out.BeginLines(kVertexRoom + layer.size());
   // Each text copied with a size known here costs no call.
@@ -66,7 +70,7 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
   } else {
     p = AppendText(p, "  0\r\nPOINT\r\n  8\r\n");
   }
-  if (layer.size() <= sizeof layerBlock_) {
+  if (layerInBlock_) {
     // The whole block at a size known here, then only the name is kept:
     // the room taken holds far more than the block beyond it.
     std::memcpy(p, layerBlock_, sizeof layerBlock_);
@@ -95,7 +99,7 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
 
 void DxfEntityText::PolylineEnd(TextBuffer& out) {
   Pair(out, "  0", "SEQEND");
-  Pair(out, "  8", layerText_);
+  Pair(out, "  8", LayerText());
 }
 
 }  // namespace dravik

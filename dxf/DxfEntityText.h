@@ -64,14 +64,19 @@ class DxfEntityText {
   DxfLayerText text_;
   void PolylineStart(TextBuffer& out, std::int32_t shapeType);
   void PolylineEnd(TextBuffer& out);
-  void KeepLayerBlock();
+  void KeepLayerText(std::string_view text);
+  std::string_view LayerText() const {
+    return layerInBlock_ ? std::string_view(layerBlock_, layerSize_) : layerText_;
+  }
 
-  // The layer's name as handed over and its text in the drawing.
+  // The layer's name as handed over and its text in the drawing: in a block
+  // of fixed size when it fits, which is copied faster than text of any
+  // size, else in layerText_ (where UseLayer always cleans it).
   std::string layerName_;
-  bool layerNameKept_ = false;  // whether layerName_ is the name of layerText_
+  bool layerNameKept_ = false;  // whether layerName_ is the name of the text kept
   std::string layerText_;
-  // The layer's text again in a block of fixed size, when it fits, which is
-  // copied faster than text of any size.
+  bool layerInBlock_ = true;
+  std::size_t layerSize_ = 0;
   char layerBlock_[64] = {};
   // Likewise the last Z and its number text: a run hands one elevation for
   // every vertex of a record. Compared by its bits, so -0.0 and NaNs too.

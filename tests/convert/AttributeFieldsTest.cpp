@@ -199,10 +199,11 @@ TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
 
     const RecordLayer code = codes.RecordLayerName(i);
     ASSERT_EQ(code.kind, RecordLayer::Kind::kNumberText) << i;
-    std::string layer;
-    const bool plain = NumberTextLayerName(code.text, layer);
-    EXPECT_EQ(Trim(layer), Trim(FormatFixed(DBFReadDoubleAttribute(dbf, i, 2), 0, 20, true))) << i;
-    EXPECT_EQ(plain, layer.find(' ') == std::string::npos) << i;
+    std::string room;
+    const NumberLayerName layer = NumberTextLayerName(code.text, room);
+    EXPECT_EQ(Trim(layer.name), Trim(FormatFixed(DBFReadDoubleAttribute(dbf, i, 2), 0, 20, true)))
+        << i;
+    EXPECT_EQ(layer.plain, layer.name.find(' ') == std::string::npos) << i;
   }
   DBFClose(dbf);
 }
