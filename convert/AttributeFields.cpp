@@ -35,27 +35,35 @@ std::string_view FieldText(const char* record, std::size_t offset, std::size_t s
   return {begin, static_cast<std::size_t>(end - begin)};
 }
 
-// A numeric field's text that is a whole number of at most 15 digits, such as
-// "-12" or "007", with blanks around it. A double holds it exactly, so its
-// text rounded to no decimals is those digits without leading zeros: the run
-// takes them from the field instead of reading and formatting a number, and
-// leaves out the padding that the drawing trims away. A view of `text` itself
+// A numeric field's bytes that hold a whole number of at most 15 digits, such
+// as "-12" or "007", with blanks around it, up to a NUL or the field's end. A
+// double holds it exactly, so its text rounded to no decimals is those digits
+// without leading zeros: the run takes them from the field instead of reading
+// and formatting a number, and leaves out the padding that the drawing trims
+// away. One pass over the bytes, every record's. A view of `field` itself
 // unless a sign comes before dropped zeros ("-007"): that name is made in
 // `room`. Nothing for any other text.
-std::optional<std::string_view> WholeNumberName(std::string_view text, std::string& room) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  const std::string_view signed_text = text;
-  const bool minus = !text.empty() && text.front() == '-';
-  if (minus) text.remove_prefix(1);
-  if (text.empty() || text.size() > 15) return std::nullopt;
-  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
+std::optional<std::string_view> WholeNumberName(std::string_view field, std::string& room) {
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  while (p != end && *p == ' ') ++p;
+  const char* const start = p;
+  const bool minus = p != end && *p == '-';
+  if (minus) ++p;
+  const char* digits = p;
+  while (p != end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+  const char* const digitsEnd = p;
+  while (p != end && *p == ' ') ++p;
+  if (p != end && *p != '\0') return std::nullopt;
+  if (digits == digitsEnd || digitsEnd - digits > 15) return std::nullopt;
+  if (*digits != '0' || digitsEnd - digits == 1) {
+    if (minus && *digits == '0') return std::string_view(digits, 1);  // a zero carries no sign
+    return std::string_view(start, static_cast<std::size_t>(digitsEnd - start));
   }
-  if (text.size() == 1 || text.front() != '0') return minus && text == "0" ? text : signed_text;
-  while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
-  if (!minus || text == "0") return text;  // a zero carries no sign
-  room.assign(1, '-').append(text);
+  while (digitsEnd - digits > 1 && *digits == '0') ++digits;
+  const std::string_view unsigned_name(digits, static_cast<std::size_t>(digitsEnd - digits));
+  if (!minus || unsigned_name == "0") return unsigned_name;
+  room.assign(1, '-').append(unsigned_name);
   return room;
 }
 
@@ -137,6 +145,12 @@ RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
   if (layerFieldInRecord_) {
     const char* record = DBFReadTuple(table_, recordIndex);
     if (record == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
+    if (layerFieldType_ != FTString) {
+      const std::string_view field(record + layerFieldOffset_, layerFieldSize_);
+      if (const std::optional<std::string_view> whole = WholeNumberName(field, layerName_)) {
+        return {RecordLayer::Kind::kPlainName, *whole};
+      }
+    }
     text = FieldText(record, layerFieldOffset_, layerFieldSize_);
   } else {
     const char* value = DBFReadStringAttribute(table_, recordIndex, layerField_);

@@ -76,9 +76,10 @@ class AttributeFields {
     return copy;
   }
 
-  // The record's layer: "lvl_" and a text value, or a numeric value (its
-  // text, left to NumberTextLayerName). In the table's encoding, as the
-  // table holds them; the drawing trims blanks. Valid until the next call.
+  // The record's layer: "lvl_" and a text value, or a numeric value's: a
+  // whole number's name (plain), or its text, left to NumberTextLayerName.
+  // In the table's encoding, as the table holds them; the drawing trims
+  // blanks. Valid until the next call.
   // The record number's for a record without a usable value
   // (RecordNumberLayerName).
   RecordLayer RecordLayerName(std::int32_t recordIndex) {

@@ -146,8 +146,10 @@ TEST_F(ConversionFixture, NumericLayerFieldTextGivesTheRoundedNumber) {
 // it. A number's text becomes the name its value rounds to, as shapelib
 // reads the value; whole numbers are known to need no cleaning.
 TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
-  const std::string texts[] = {"main st",    "  lead",    "trail  ", "\t tab \t  ",    "",
-                               "          ", "ab\0cd  x", "\0abc",   "\xe5\x9c\xb0  ", "x"};
+  const std::string texts[] = {
+      "main st", "  lead",         "trail  ", "\t tab \t  ", "",  "          ", "ab\0cd  x",
+      "\0abc",   "\xe5\x9c\xb0  ", "x",       "a",           "b", " c ",        "d",
+      "e"};
   const std::string numbers[] = {" -007",
                                  "12.5",
                                  std::string("1\0"
@@ -159,7 +161,12 @@ TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
                                  "",
                                  "  42",
                                  "-0",
-                                 "+8"};
+                                 "+8",
+                                 "-",
+                                 "- 5",
+                                 "00",
+                                 " -12 ",
+                                 "1 2"};
   static_assert(std::size(texts) == std::size(numbers));
   {
     ShapefileBuilder shp(Base(), SHPT_POINT);
@@ -197,10 +204,15 @@ TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
     EXPECT_EQ(name.kind, RecordLayer::Kind::kName) << i;
     EXPECT_EQ(name.text, "lvl_" + std::string(DBFReadStringAttribute(dbf, i, 1))) << i;
 
+    // A whole number's name comes straight from the field, known to be plain.
     const RecordLayer code = codes.RecordLayerName(i);
-    ASSERT_EQ(code.kind, RecordLayer::Kind::kNumberText) << i;
     std::string room;
-    const NumberLayerName layer = NumberTextLayerName(code.text, room);
+    NumberLayerName layer{code.text, true};
+    if (code.kind == RecordLayer::Kind::kNumberText) {
+      layer = NumberTextLayerName(code.text, room);
+    } else {
+      ASSERT_EQ(code.kind, RecordLayer::Kind::kPlainName) << i;
+    }
     EXPECT_EQ(Trim(layer.name), Trim(FormatFixed(DBFReadDoubleAttribute(dbf, i, 2), 0, 20, true)))
         << i;
     EXPECT_EQ(layer.plain, layer.name.find(' ') == std::string::npos) << i;
