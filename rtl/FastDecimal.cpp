@@ -10,6 +10,31 @@ namespace {
 
 using detail::Uint128;
 
+// Two decimal digits for each value below 100, in text order.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of v, ending just before `end`; returns their start.
+// 32-bit arithmetic is cheaper where the value allows it.
+template <typename Unsigned>
+char* WriteIntegerBackwards(Unsigned v, char* end) {
+  char* p = end;
+  while (v >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * v, 2);
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  return p;
+}
+
 // Magnitude x 10^factorExponent = mantissa x 2^-shift x 10^factorExponent,
 // cut to an integer (truncated) with the remainder's tie test done
 // to-nearest-even: the 18 significant digits as one integer.
@@ -30,9 +55,6 @@ std::uint64_t RoundedSignificand(std::uint64_t mantissa, int shift, int factorEx
   const bool up = rest + (truncated & 1) > half;
   return truncated + (up ? 1 : 0);
 }
-
-using detail::kDigitPairs;
-using detail::WriteIntegerBackwards;
 
 int DecimalDigitCount(std::uint64_t n) {
   // Bit length times log10(2), then one correction step.

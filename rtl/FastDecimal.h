@@ -113,31 +113,6 @@ inline std::uint64_t EightDigitBytes(std::uint32_t v) {
 inline constexpr std::uint64_t kZeroDigits = 0x3030303030303030ULL;   // "00000000"
 inline constexpr std::uint64_t kZeroToBlank = 0x1010101010101010ULL;  // '0' - ' ' in every byte
 
-// Two decimal digits for each value below 100, in text order.
-inline constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The decimal digits of v, ending just before `end`; returns their start.
-// 32-bit arithmetic is cheaper where the value allows it.
-template <typename Unsigned>
-inline char* WriteIntegerBackwards(Unsigned v, char* end) {
-  char* p = end;
-  while (v >= 100) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * v, 2);
-  } else {
-    *--p = static_cast<char>('0' + v);
-  }
-  return p;
-}
-
 }  // namespace detail
 
 inline bool TryScaledDecimal(double value, int decimals, std::uint64_t& scaled) {

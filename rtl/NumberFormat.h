@@ -75,16 +75,19 @@ inline std::size_t FormatDecimalRight(double value, int decimals, int width,
 inline constexpr std::size_t kMaxIntText = 20;
 
 // Writes "%d" of `value` at `out` (kMaxIntText bytes) and returns the end of
-// the text. Inline, and two digits at a time for the record numbers and
+// the text. Inline, and all eight digits at once for the record numbers and
 // counts of a run (below 10^8): every record's lines hold a few.
 inline char* AppendInt(char* out, std::int64_t value) {
-  if (value < 0 || value >= 100000000) return std::to_chars(out, out + kMaxIntText, value).ptr;
-  const auto v = static_cast<std::uint32_t>(value);
-  const int digits = v < 10000 ? (v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : 4))
-                               : (v < 1000000 ? (v < 100000 ? 5 : 6) : (v < 10000000 ? 7 : 8));
-  char* const end = out + digits;
-  detail::WriteIntegerBackwards(v, end);
-  return end;
+  if (value < 0 || value >= 100000000 || std::endian::native != std::endian::little) {
+    return std::to_chars(out, out + kMaxIntText, value).ptr;
+  }
+  // The eight digits with their leading zeros (all but the units digit)
+  // shifted out, stored whole.
+  const std::uint64_t digits = detail::EightDigitBytes(static_cast<std::uint32_t>(value));
+  const int zeros = digits == 0 ? 7 : std::countr_zero(digits) / 8;
+  const std::uint64_t text = (digits + detail::kZeroDigits) >> (8 * zeros);
+  std::memcpy(out, &text, 8);
+  return out + 8 - zeros;
 }
 
 }  // namespace dravik
