@@ -1,6 +1,8 @@
 #include "convert/RecordBatch.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "convert/AttributeFields.h"
 #include "convert/TraceFile.h"
@@ -25,6 +27,15 @@ bool EndsPart(const PartStart& partStart, std::int32_t partCount, std::int32_t p
   return (part + 1 < partCount && partStart(part + 1) == i + 1) || last;
 }
 
+// Marks where the batch's lines end so far as a piece once its entity lines
+// fill the output buffer.
+void EndPieceWhenFull(RecordBatch& batch, std::size_t& pieceStart) {
+  if (batch.entities.Size() - pieceStart >= kPieceSize) {
+    batch.pieces.push_back({batch.entities.Size(), batch.trace.Size()});
+    pieceStart = batch.entities.Size();
+  }
+}
+
 }  // namespace
 
 RecordBatch::RecordBatch() {
@@ -38,11 +49,32 @@ RecordBatch::RecordBatch() {
   trace.Reserve(kVertexLimit * kTraceBytes);
 }
 
+bool RecordBatch::ExtendsRun(std::int32_t recordIndex, bool layerFromTable,
+                             double elevation) const {
+  if (stretches_.empty()) return false;
+  const Stretch& last = stretches_.back();
+  return last.pointRun > 0 && last.recordIndex + last.pointRun == recordIndex &&
+         last.layerFromTable == layerFromTable &&
+         std::bit_cast<std::uint64_t>(last.elevation) == std::bit_cast<std::uint64_t>(elevation);
+}
+
 RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject& shape,
                                        Position from, std::int32_t maxVertices, bool layerFromTable,
                                        double elevation, bool withZ) {
   const std::int32_t vertexCount = shape.nVertices;
   const std::int32_t partCount = shape.nParts;
+  if (vertexCount == 1 && partCount == 0 && from.vertex == 0 && maxVertices >= 1) {
+    if (ExtendsRun(recordIndex, layerFromTable, elevation)) {
+      ++stretches_.back().pointRun;
+    } else {
+      stretches_.push_back({recordIndex, 1, 0, from, 1, x_.size(), partStarts_.size(),
+                            layerFromTable, elevation, 1});
+    }
+    x_.push_back(shape.padfX[0]);
+    y_.push_back(shape.padfY[0]);
+    if (withZ) z_.push_back(shape.padfZ[0]);
+    return {1, 0};
+  }
   const std::int32_t count = std::max(0, std::min(vertexCount - from.vertex, maxVertices));
   stretches_.push_back({recordIndex, vertexCount, partCount, from, count, x_.size(),
                         partStarts_.size(), layerFromTable, elevation});
@@ -94,16 +126,42 @@ void BatchFormatter::Format(RecordBatch& batch, const Checkpoint& checkpoint) {
   batch.pieces.clear();
   std::size_t pieceStart = 0;
   for (const RecordBatch::Stretch& stretch : batch.stretches_) {
-    FormatStretch(batch, stretch, checkpoint);
-    if (batch.entities.Size() - pieceStart >= kPieceSize) {
-      batch.pieces.push_back({batch.entities.Size(), batch.trace.Size()});
-      pieceStart = batch.entities.Size();
+    if (stretch.pointRun > 0) {
+      FormatRun(batch, stretch, pieceStart);
+      continue;
     }
+    FormatStretch(batch, stretch, checkpoint);
+    EndPieceWhenFull(batch, pieceStart);
   }
   if (batch.pieces.empty() || batch.pieces.back().entityEnd != batch.entities.Size() ||
       batch.pieces.back().traceEnd != batch.trace.Size()) {
     batch.pieces.push_back({batch.entities.Size(), batch.trace.Size()});
   }
+}
+
+// Each record of a run is formatted, and ends a piece, as a stretch of its
+// own would be.
+void BatchFormatter::FormatRun(RecordBatch& batch, const RecordBatch::Stretch& run,
+                               std::size_t& pieceStart) {
+  const double* x = batch.x_.data() + run.firstVertex;
+  const double* y = batch.y_.data() + run.firstVertex;
+  const double* z = vertexZ_ ? batch.z_.data() + run.firstVertex : nullptr;
+  for (std::int32_t k = 0; k < run.pointRun; ++k) {
+    FormatPoint(batch, run.recordIndex + k, run.layerFromTable, x[k], y[k],
+                z != nullptr ? z[k] : run.elevation);
+    EndPieceWhenFull(batch, pieceStart);
+  }
+}
+
+// A whole record of one vertex without parts: the lines of one entity.
+void BatchFormatter::FormatPoint(RecordBatch& batch, std::int32_t recordIndex, bool layerFromTable,
+                                 double x, double y, double z) {
+  UseLayerOf(layerFromTable ? layers_->fields.RecordLayerName(recordIndex) : RecordLayer{},
+             recordIndex);
+  traceLine_.Append(batch.trace, recordIndex, 1, 0, -1);
+  text_.EntityStart(batch.entities, shapeType_);
+  text_.Vertex(batch.entities, shapeType_, x, y, z);
+  text_.SeqEnd(batch.entities, shapeType_);
 }
 
 void BatchFormatter::UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex) {
@@ -148,15 +206,6 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
     traceLine_.Append(batch.trace, stretch.recordIndex, vertexCount, partCount,
                       partCount >= 2 ? partStart(1) : -1);
   }
-  // A whole record of one vertex without parts, such as every record of a
-  // point file: the lines of one entity.
-  if (vertexCount == 1 && stretch.count == 1 && partCount == 0) {
-    text_.EntityStart(out, shapeType_);
-    text_.Vertex(out, shapeType_, x[0], y[0], z != nullptr ? z[0] : stretch.elevation);
-    text_.SeqEnd(out, shapeType_);
-    return;
-  }
-
   std::int32_t part = stretch.from.part;
   for (std::int32_t k = 0; k < stretch.count; ++k) {
     const std::int32_t i = stretch.from.vertex + k;

@@ -81,8 +81,13 @@ class RecordBatch {
  private:
   friend class BatchFormatter;
 
+  // A stretch of one record's vertices, or a run of whole records of one
+  // vertex and no parts (such as a point file's), which takes nothing per
+  // record but its vertex. A batch's records are written on one processor
+  // and read on another, and every byte handed over costs: for points this
+  // is most of the run's time.
   struct Stretch {
-    std::int32_t recordIndex = 0;
+    std::int32_t recordIndex = 0;  // the first of a run
     std::int32_t vertexCount = 0;  // of the whole record
     std::int32_t partCount = 0;
     Position from;
@@ -91,7 +96,11 @@ class RecordBatch {
     std::size_t firstPart = 0;    // in partStarts: the part counter's start `from.part`
     bool layerFromTable = false;
     double elevation = 0.0;
+    std::int32_t pointRun = 0;  // records in the run; 0 when it is no run
   };
+
+  // Whether the record goes on the last stretch's run.
+  bool ExtendsRun(std::int32_t recordIndex, bool layerFromTable, double elevation) const;
 
   std::int32_t checkAfter_ = -1;
   std::vector<Stretch> stretches_;
@@ -132,6 +141,9 @@ class BatchFormatter {
  private:
   void FormatStretch(RecordBatch& batch, const RecordBatch::Stretch& stretch,
                      const Checkpoint& checkpoint);
+  void FormatRun(RecordBatch& batch, const RecordBatch::Stretch& run, std::size_t& pieceStart);
+  void FormatPoint(RecordBatch& batch, std::int32_t recordIndex, bool layerFromTable, double x,
+                   double y, double z);
   void UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex);
 
   DxfEntityText text_;
