@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "rtl/NumberFormat.h"
@@ -42,8 +41,9 @@ std::string_view FieldText(const char* record, std::size_t offset, std::size_t s
 // and formatting a number, and leaves out the padding that the drawing trims
 // away. One pass over the bytes, every record's. A view of `field` itself
 // unless a sign comes before dropped zeros ("-007"): that name is made in
-// `room`. Nothing for any other text.
-std::optional<std::string_view> WholeNumberName(std::string_view field, std::string& room) {
+// `room`. A view without data for any other text (returned in registers:
+// an optional would go through memory on every record).
+std::string_view WholeNumberName(std::string_view field, std::string& room) {
   const char* p = field.data();
   const char* const end = p + field.size();
   while (p != end && *p == ' ') ++p;
@@ -54,8 +54,8 @@ std::optional<std::string_view> WholeNumberName(std::string_view field, std::str
   while (p != end && static_cast<unsigned char>(*p - '0') < 10) ++p;
   const char* const digitsEnd = p;
   while (p != end && *p == ' ') ++p;
-  if (p != end && *p != '\0') return std::nullopt;
-  if (digits == digitsEnd || digitsEnd - digits > 15) return std::nullopt;
+  if (p != end && *p != '\0') return {};
+  if (digits == digitsEnd || digitsEnd - digits > 15) return {};
   if (*digits != '0' || digitsEnd - digits == 1) {
     if (minus && *digits == '0') return std::string_view(digits, 1);  // a zero carries no sign
     return std::string_view(start, static_cast<std::size_t>(digitsEnd - start));
@@ -70,8 +70,8 @@ std::optional<std::string_view> WholeNumberName(std::string_view field, std::str
 }  // namespace
 
 NumberLayerName NumberTextLayerName(std::string_view text, std::string& room) {
-  if (const std::optional<std::string_view> whole = WholeNumberName(text, room)) {
-    return {*whole, true};
+  if (const std::string_view whole = WholeNumberName(text, room); whole.data() != nullptr) {
+    return {whole, true};
   }
   room = FormatFixed(AtofClassic(text), 0, kLayerNameWidth, true);
   return {room, false};
@@ -147,9 +147,8 @@ RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
     if (record == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
     if (layerFieldType_ != FTString) {
       const std::string_view field(record + layerFieldOffset_, layerFieldSize_);
-      if (const std::optional<std::string_view> whole = WholeNumberName(field, layerName_)) {
-        return {RecordLayer::Kind::kPlainName, *whole};
-      }
+      const std::string_view whole = WholeNumberName(field, layerName_);
+      if (whole.data() != nullptr) return {RecordLayer::Kind::kPlainName, whole};
     }
     text = FieldText(record, layerFieldOffset_, layerFieldSize_);
   } else {

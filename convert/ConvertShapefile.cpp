@@ -270,16 +270,23 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
       throw;
     }
     const std::int32_t vertexCount = shape->nVertices;
-    RecordBatch::Position at;
-    for (;;) {
-      RecordBatch& batch = pipeline.Filling();
-      if (batch.VertexCount() >= kBatchVertices) {
-        pipeline.Submit();
-        continue;
+    if (RecordBatch::IsRunRecord(*shape)) {
+      if (pipeline.Filling().VertexCount() >= kBatchVertices) pipeline.Submit();
+      pipeline.Filling().AddRunRecord(i, *shape, layerFromTable, elevation, vertexZ_);
+    } else {
+      // A stretch of the record in each batch until it is all in.
+      RecordBatch::Position at;
+      for (;;) {
+        RecordBatch& batch = pipeline.Filling();
+        if (batch.VertexCount() >= kBatchVertices) {
+          pipeline.Submit();
+          continue;
+        }
+        at = batch.Add(i, *shape, at,
+                       static_cast<std::int32_t>(kBatchVertices - batch.VertexCount()),
+                       layerFromTable, elevation, vertexZ_);
+        if (at.vertex >= vertexCount) break;
       }
-      at = batch.Add(i, *shape, at, static_cast<std::int32_t>(kBatchVertices - batch.VertexCount()),
-                     layerFromTable, elevation, vertexZ_);
-      if (at.vertex >= vertexCount) break;
     }
     workSinceCheck += 1 + static_cast<std::int64_t>(vertexCount);
     if (workSinceCheck >= kWorkBetweenChecks) {

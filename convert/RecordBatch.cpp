@@ -1,8 +1,6 @@
 #include "convert/RecordBatch.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
 #include "convert/AttributeFields.h"
 #include "convert/TraceFile.h"
@@ -49,13 +47,9 @@ RecordBatch::RecordBatch() {
   trace.Reserve(kVertexLimit * kTraceBytes);
 }
 
-bool RecordBatch::ExtendsRun(std::int32_t recordIndex, bool layerFromTable,
-                             double elevation) const {
-  if (stretches_.empty()) return false;
-  const Stretch& last = stretches_.back();
-  return last.pointRun > 0 && last.recordIndex + last.pointRun == recordIndex &&
-         last.layerFromTable == layerFromTable &&
-         std::bit_cast<std::uint64_t>(last.elevation) == std::bit_cast<std::uint64_t>(elevation);
+void RecordBatch::StartRun(std::int32_t recordIndex, bool layerFromTable, double elevation) {
+  stretches_.push_back(
+      {recordIndex, 1, 0, {}, 1, x_.size(), partStarts_.size(), layerFromTable, elevation, 1});
 }
 
 RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject& shape,
@@ -63,16 +57,8 @@ RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject
                                        double elevation, bool withZ) {
   const std::int32_t vertexCount = shape.nVertices;
   const std::int32_t partCount = shape.nParts;
-  if (vertexCount == 1 && partCount == 0 && from.vertex == 0 && maxVertices >= 1) {
-    if (ExtendsRun(recordIndex, layerFromTable, elevation)) {
-      ++stretches_.back().pointRun;
-    } else {
-      stretches_.push_back({recordIndex, 1, 0, from, 1, x_.size(), partStarts_.size(),
-                            layerFromTable, elevation, 1});
-    }
-    x_.push_back(shape.padfX[0]);
-    y_.push_back(shape.padfY[0]);
-    if (withZ) z_.push_back(shape.padfZ[0]);
+  if (IsRunRecord(shape) && from.vertex == 0 && maxVertices >= 1) {
+    AddRunRecord(recordIndex, shape, layerFromTable, elevation, withZ);
     return {1, 0};
   }
   const std::int32_t count = std::max(0, std::min(vertexCount - from.vertex, maxVertices));

@@ -9,6 +9,7 @@
 
 #include <shapefil.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,24 @@ class RecordBatch {
   Position Add(std::int32_t recordIndex, const SHPObject& shape, Position from,
                std::int32_t maxVertices, bool layerFromTable, double elevation, bool withZ);
 
+  // A record of one vertex and no parts, such as each of a point file's,
+  // which Add takes whole (the batch has room for a vertex) onto a run of
+  // such records. Inline, without Add's bookkeeping: it comes for every point.
+  static bool IsRunRecord(const SHPObject& shape) {
+    return shape.nVertices == 1 && shape.nParts == 0;
+  }
+  void AddRunRecord(std::int32_t recordIndex, const SHPObject& shape, bool layerFromTable,
+                    double elevation, bool withZ) {
+    if (ExtendsRun(recordIndex, layerFromTable, elevation)) {
+      ++stretches_.back().pointRun;
+    } else {
+      StartRun(recordIndex, layerFromTable, elevation);
+    }
+    x_.push_back(shape.padfX[0]);
+    y_.push_back(shape.padfY[0]);
+    if (withZ) z_.push_back(shape.padfZ[0]);
+  }
+
   bool Empty() const noexcept { return stretches_.empty(); }
   std::int64_t VertexCount() const noexcept { return static_cast<std::int64_t>(x_.size()); }
 
@@ -100,7 +119,14 @@ class RecordBatch {
   };
 
   // Whether the record goes on the last stretch's run.
-  bool ExtendsRun(std::int32_t recordIndex, bool layerFromTable, double elevation) const;
+  bool ExtendsRun(std::int32_t recordIndex, bool layerFromTable, double elevation) const {
+    if (stretches_.empty()) return false;
+    const Stretch& last = stretches_.back();
+    return last.pointRun > 0 && last.recordIndex + last.pointRun == recordIndex &&
+           last.layerFromTable == layerFromTable &&
+           std::bit_cast<std::uint64_t>(last.elevation) == std::bit_cast<std::uint64_t>(elevation);
+  }
+  void StartRun(std::int32_t recordIndex, bool layerFromTable, double elevation);
 
   std::int32_t checkAfter_ = -1;
   std::vector<Stretch> stretches_;

@@ -47,13 +47,11 @@ void RecordIndexAhead::Fill(std::int32_t first) {
     const unsigned char* entry = chunk_.data() + static_cast<std::size_t>(k) * kEntryBytes;
     const std::uint32_t offset = BigEndianWord(entry);
     const std::uint32_t length = BigEndianWord(entry + 4);
-    // An entry already there was read by shapelib; an offset of 0 is what
-    // an empty entry holds, which shapelib would read again.
+    // shapelib reads no entry before its record, and every record comes
+    // after its chunk: the entries here are empty. An offset of 0 is what an
+    // empty entry holds, which shapelib would read again.
     const std::size_t i = static_cast<std::size_t>(first + k);
-    if (handle_.panRecOffset[i] != 0 || offset == 0 || offset > kPlainWordsLimit ||
-        length > kPlainWordsLimit) {
-      continue;
-    }
+    if (offset == 0 || offset > kPlainWordsLimit || length > kPlainWordsLimit) continue;
     handle_.panRecOffset[i] = offset * 2;
     handle_.panRecSize[i] = length * 2;
   }
