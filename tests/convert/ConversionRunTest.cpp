@@ -162,6 +162,41 @@ TEST_F(ConversionRun, LongRecordKeepsItsPartsAcrossBatches) {
                                  "recNum=1 nVertices=2 nParts=1 Start=-1"}));
 }
 
+// Points go into batches as runs of records; each keeps its own layer and
+// elevation, across batches and around a record that is no point.
+TEST_F(ConversionRun, EveryPointKeepsItsLayerAndElevationAcrossBatches) {
+  constexpr int kRecords = 9000;  // more than two batches
+  constexpr int kNull = 5000;
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINTZ);
+    const int name = shp.AddField("NAME", FTString, 10);
+    const int elev = shp.AddField("ELEV", FTDouble, 10, 2);
+    for (int k = 0; k < kRecords; ++k) {
+      const int r = k == kNull ? shp.AddNull() : shp.AddPoint(k, -k);
+      shp.SetString(r, name, "n" + std::to_string(k % 13));
+      shp.SetDouble(r, elev, (k / 700) * 1.5);  // the same in runs of 700
+    }
+  }
+  Convert(Base(), "", "NAME");
+  const Lines entities = EntityLines();
+  const Lines layers = ValuesAfter(entities, "  8");
+  const Lines xs = ValuesAfter(entities, " 10");
+  const Lines zs = ValuesAfter(entities, " 30");
+  ASSERT_EQ(layers.size(), static_cast<std::size_t>(kRecords - 1));
+  ASSERT_EQ(zs.size(), layers.size());
+  for (int k = 0, entity = 0; k < kRecords; ++k) {
+    if (k == kNull) continue;
+    const auto e = static_cast<std::size_t>(entity++);
+    ASSERT_EQ(layers[e], "lvl_n" + std::to_string(k % 13)) << k;
+    ASSERT_EQ(std::stod(xs[e]), k) << k;
+    ASSERT_EQ(std::stod(zs[e]), (k / 700) * 1.5) << k;
+  }
+  const Lines trace = TraceLines();
+  ASSERT_EQ(trace.size(), static_cast<std::size_t>(kRecords));
+  EXPECT_EQ(trace[kNull], "recNum=5000 nVertices=0 nParts=0 Start=-1");
+  EXPECT_EQ(trace[kRecords - 1], "recNum=8999 nVertices=1 nParts=0 Start=-1");
+}
+
 TEST_F(ConversionRun, NullShapeGetsATraceLineAndNoEntity) {
   {
     ShapefileBuilder shp(Base(), SHPT_POINT);
