@@ -144,12 +144,16 @@ TEST_F(ConversionFixture, NumericLayerFieldTextGivesTheRoundedNumber) {
 // A layer value is taken from the record's bytes as shapelib reads the field
 // as a string: up to a NUL, without the spaces (and only the spaces) around
 // it. A number's text becomes the name its value rounds to, as shapelib
-// reads the value; whole numbers are known to need no cleaning.
+// reads the value; whole numbers are known to need no cleaning. Numbers in
+// fields of several widths, left- and right-aligned.
 TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
-  const std::string texts[] = {
-      "main st", "  lead",         "trail  ", "\t tab \t  ", "",  "          ", "ab\0cd  x",
-      "\0abc",   "\xe5\x9c\xb0  ", "x",       "a",           "b", " c ",        "d",
-      "e"};
+  const std::string texts[] = {"main st",     "  lead", "trail  ",
+                               "\t tab \t  ", "",       "          ",
+                               "ab\0cd  x",   "\0abc",  "\xe5\x9c\xb0  ",
+                               "x",           "a",      "b",
+                               " c ",         "d",      "e",
+                               "f",           "g",      "h",
+                               "i",           "j"};
   const std::string numbers[] = {" -007",
                                  "12.5",
                                  std::string("1\0"
@@ -166,56 +170,83 @@ TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
                                  "- 5",
                                  "00",
                                  " -12 ",
-                                 "1 2"};
+                                 "1 2",
+                                 "99999",
+                                 "-0000000000012",
+                                 "1234567890123456",
+                                 std::string(" 7\0 x", 5),
+                                 "-123456789012345"};
   static_assert(std::size(texts) == std::size(numbers));
+  // Each number in each field: cut to the field's width, and padded on the
+  // right (left-aligned) or on the left (right-aligned).
+  struct NumberField {
+    const char* name;
+    int width;
+    bool rightAligned;
+  };
+  const NumberField numberFields[] = {
+      {"N6", 6, false}, {"N9", 9, true}, {"N12", 12, false}, {"N16", 16, true}, {"N17", 17, true}};
   {
     ShapefileBuilder shp(Base(), SHPT_POINT);
     shp.AddField("A", FTString, 3);
     const int name = shp.AddField("NAME", FTString, 10);
-    const int code = shp.AddField("CODE", FTInteger, 6);
+    for (const NumberField& field : numberFields) shp.AddField(field.name, FTInteger, field.width);
     for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
       shp.AddPoint(i, i);
       shp.SetRaw(i, name, "?");
-      shp.SetRaw(i, code, "?");
     }
   }
   // The fields' bytes as they are, NULs included.
   std::string table = ReadFile(Base() + ".dbf");
-  const std::size_t header = 32 + 3 * 32 + 1;
-  const std::size_t recordLength = 1 + 3 + 10 + 6;
+  const std::size_t header = 32 + (2 + std::size(numberFields)) * 32 + 1;
+  std::size_t recordLength = 1 + 3 + 10;
+  for (const NumberField& field : numberFields) recordLength += field.width;
   for (std::size_t i = 0; i < std::size(texts); ++i) {
-    std::string name = texts[i];
-    name.resize(10, ' ');
-    std::string code = numbers[i];
-    code.resize(6, ' ');
-    table.replace(header + i * recordLength + 1 + 3, 10 + 6, name + code);
+    std::string row = texts[i];
+    row.resize(10, ' ');
+    for (const NumberField& field : numberFields) {
+      const auto width = static_cast<std::size_t>(field.width);
+      std::string value = numbers[i].substr(0, width);
+      value = field.rightAligned ? std::string(width - value.size(), ' ') + value
+                                 : value + std::string(width - value.size(), ' ');
+      row += value;
+    }
+    table.replace(header + i * recordLength + 1 + 3, row.size(), row);
   }
   WriteFile(Base() + ".dbf", table);
 
   DBFHandle dbf = DBFOpen((Base() + ".dbf").c_str(), "rb");
   ASSERT_NE(dbf, nullptr);
+  const int fieldCount = DBFGetFieldCount(dbf);
   char nameBuffer[AttributeFields::kFieldNameBufferSize] = {};
   AttributeFields names;
-  names.SelectAttributeFields(dbf, 3, nameBuffer, "NAME", "ELEV", CodePage932Encoding(), log_);
-  AttributeFields codes;
-  codes.SelectAttributeFields(dbf, 3, nameBuffer, "CODE", "ELEV", CodePage932Encoding(), log_);
+  names.SelectAttributeFields(dbf, fieldCount, nameBuffer, "NAME", "ELEV", CodePage932Encoding(),
+                              log_);
   for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
     const RecordLayer name = names.RecordLayerName(i);
     EXPECT_EQ(name.kind, RecordLayer::Kind::kName) << i;
     EXPECT_EQ(name.text, "lvl_" + std::string(DBFReadStringAttribute(dbf, i, 1))) << i;
-
-    // A whole number's name comes straight from the field, known to be plain.
-    const RecordLayer code = codes.RecordLayerName(i);
-    std::string room;
-    NumberLayerName layer{code.text, true};
-    if (code.kind == RecordLayer::Kind::kNumberText) {
-      layer = NumberTextLayerName(code.text, room);
-    } else {
-      ASSERT_EQ(code.kind, RecordLayer::Kind::kPlainName) << i;
+  }
+  for (int f = 0; f < static_cast<int>(std::size(numberFields)); ++f) {
+    AttributeFields codes;
+    codes.SelectAttributeFields(dbf, fieldCount, nameBuffer, numberFields[f].name, "ELEV",
+                                CodePage932Encoding(), log_);
+    for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+      // A whole number's name comes straight from the field, known to be plain.
+      const RecordLayer code = codes.RecordLayerName(i);
+      std::string room;
+      NumberLayerName layer{code.text, true};
+      if (code.kind == RecordLayer::Kind::kNumberText) {
+        layer = NumberTextLayerName(code.text, room);
+      } else {
+        ASSERT_EQ(code.kind, RecordLayer::Kind::kPlainName) << numberFields[f].name << ' ' << i;
+      }
+      const double value = DBFReadDoubleAttribute(dbf, i, 2 + f);
+      EXPECT_EQ(Trim(layer.name), Trim(FormatFixed(value, 0, 20, true)))
+          << numberFields[f].name << ' ' << i;
+      EXPECT_EQ(layer.plain, layer.name.find(' ') == std::string::npos)
+          << numberFields[f].name << ' ' << i;
     }
-    EXPECT_EQ(Trim(layer.name), Trim(FormatFixed(DBFReadDoubleAttribute(dbf, i, 2), 0, 20, true)))
-        << i;
-    EXPECT_EQ(layer.plain, layer.name.find(' ') == std::string::npos) << i;
   }
   DBFClose(dbf);
 }
