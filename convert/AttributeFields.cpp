@@ -1,7 +1,5 @@
 #include "convert/AttributeFields.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "rtl/NumberFormat.h"
@@ -39,10 +37,10 @@ std::string_view FieldText(const char* record, std::size_t offset, std::size_t s
 // double holds it exactly, so its text rounded to no decimals is those digits
 // without leading zeros: the run takes them from the field instead of reading
 // and formatting a number, and leaves out the padding that the drawing trims
-// away. One pass over the bytes, every record's. A view of `field` itself
-// unless a sign comes before dropped zeros ("-007"): that name is made in
-// `room`. A view without data for any other text (returned in registers:
-// an optional would go through memory on every record).
+// away. Read for every record, in one pass over its bytes. A view of `field`
+// itself unless a sign comes before dropped zeros ("-007"): that name is
+// made in `room`. A view without data for any other text (returned in
+// registers: an optional would go through memory on every record).
 std::string_view WholeNumberName(std::string_view field, std::string& room) {
   const char* p = field.data();
   const char* const end = p + field.size();

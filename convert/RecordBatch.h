@@ -103,8 +103,8 @@ class RecordBatch {
   // A stretch of one record's vertices, or a run of whole records of one
   // vertex and no parts (such as a point file's), which takes nothing per
   // record but its vertex. A batch's records are written on one processor
-  // and read on another, and every byte handed over costs: for points this
-  // is most of the run's time.
+  // and read on another, and every byte handed over costs: for points it
+  // was half of the reading thread's time.
   struct Stretch {
     std::int32_t recordIndex = 0;  // the first of a run
     std::int32_t vertexCount = 0;  // of the whole record

@@ -71,7 +71,7 @@ class DxfEntityText {
 
   // The layer's name as handed over and its text in the drawing: in a block
   // of fixed size when it fits, which is copied faster than text of any
-  // size, else in layerText_ (where UseLayer always cleans it).
+  // size, else in layerText_ (into which UseLayer cleans every name first).
   std::string layerName_;
   bool layerNameKept_ = false;  // whether layerName_ is the name of the text kept
   std::string layerText_;
