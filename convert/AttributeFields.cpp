@@ -76,8 +76,9 @@ NumberLayerName NumberTextLayerName(std::string_view text, std::string& room) {
 }
 
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room) {
-  char* end = AppendInt(AppendText(room.data(), "lvl_"), std::int64_t{recordIndex} + 1);
-  return {room.data(), static_cast<std::size_t>(end - room.data())};
+  char* end =
+      room.number.Append(AppendText(room.text.data(), "lvl_"), std::int64_t{recordIndex} + 1);
+  return {room.text.data(), static_cast<std::size_t>(end - room.text.data())};
 }
 
 void AttributeFields::SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,

@@ -13,13 +13,18 @@
 
 #include "convert/ConversionLog.h"
 #include "rtl/NumberFormat.h"
+#include "rtl/RunningNumberText.h"
 #include "rtl/TableText.h"
 #include "rtl/TextEncoding.h"
 
 namespace dravik {
 
-// Room for "lvl_" and any record number.
-using RecordNumberLayerRoom = std::array<char, 4 + kMaxIntText>;
+// Room for "lvl_" and any record number, whose text is counted up from the
+// record before's.
+struct RecordNumberLayerRoom {
+  std::array<char, 4 + kMaxIntText> text{};
+  RunningNumberText number;
+};
 
 // The layer name of a record without a usable layer value, one layer per
 // record: "lvl_" and the record number (counted from 1), made in `room`.

@@ -73,7 +73,7 @@ void TraceLineText::Append(TextBuffer& out, std::int32_t recordIndex, std::int32
   }
   char* p = out.BeginLines(kMaxHead + kTailRoom);
   p = AppendText(p, "recNum=");
-  p = AppendInt(p, recordIndex);
+  p = recordNumber_.Append(p, recordIndex);
   std::memcpy(p, tail_, kTailRoom);  // a fixed size copies fastest
   out.EndLines(p + tailLength_);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "rtl/RunningNumberText.h"
 #include "rtl/TextBuffer.h"
 #include "rtl/TextFileWriter.h"
 
@@ -33,6 +34,7 @@ class TraceLineText {
   // " nVertices=", " nParts=", " Start=", three numbers and CR LF.
   static constexpr std::size_t kTailRoom = 64;
 
+  RunningNumberText recordNumber_;
   std::int32_t vertexCount_ = 0;
   std::int32_t partCount_ = 0;
   std::int32_t secondPartStart_ = 0;

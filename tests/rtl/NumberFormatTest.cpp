@@ -84,7 +84,7 @@ TEST(NumberFormat, IntegersArePlainDecimal) {
   EXPECT_EQ(FormatInt(-2147483648LL), "-2147483648");
 }
 
-// The two-digits-at-a-time writer against the standard library's, at every
+// The eight-digits-at-once writer against the standard library's, at every
 // change of length, around the limit of its short cut and beyond it.
 TEST(NumberFormat, AppendIntWritesWhatToCharsWrites) {
   std::vector<std::int64_t> values = {INT64_MIN, INT64_MIN + 1, -100000000, -1, INT64_MAX};
