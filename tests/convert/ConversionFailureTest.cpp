@@ -184,6 +184,45 @@ TEST_F(ConversionFailure, RecordThatFailsAmidTheRecordsLeavesThePreviousDrawing)
   }
 }
 
+// The same for points, which go into batches as runs of records: the failing
+// point comes first, first of the second batch, amid a run, and last. Its X
+// is made NaN in the file afterwards, so that the header's extents stay
+// numbers.
+TEST_F(ConversionFailure, PointThatFailsAmidARunLeavesThePreviousDrawing) {
+  constexpr int kRecords = 9000;
+  const auto make = [&](const std::string& base, int failing) {
+    {
+      ShapefileBuilder shp(base, SHPT_POINT);
+      shp.AddField("CODE", FTInteger, 6);
+      for (int r = 0; r < kRecords; ++r) shp.SetInt(shp.AddPoint(r * 0.5, 1.25), 0, r % 7);
+    }
+    if (failing < 0) return;
+    // A point record: an 8-byte header, the shape type, X and Y, each
+    // little-endian.
+    std::string shp = ReadFile(base + ".shp");
+    shp.replace(100 + 28 * static_cast<std::size_t>(failing) + 12, 8,
+                std::string("\x00\x00\x00\x00\x00\x00\xF8\x7F", 8));
+    WriteFile(base + ".shp", shp);
+  };
+  make(Base("good"), -1);
+  ConversionOptions options = Options(Base("good"));
+  options.layerFieldText = "CODE";
+  ConvertShapefile(options, log_);
+  const Lines goodTrace = TraceLines();
+  ASSERT_EQ(goodTrace.size(), static_cast<std::size_t>(kRecords));
+
+  for (const int failing : {0, 4096, 5000, kRecords - 1}) {
+    const std::string base = Base("bad" + std::to_string(failing));
+    make(base, failing);
+    WriteFile(DxfPath(), "the previous drawing\r\n");
+    options.shapefilePath = base + ".shp";
+    EXPECT_EQ(FailureOf(options), "レコード " + std::to_string(failing) +
+                                      " の座標が数ではありません: " + base + ".shp");
+    EXPECT_EQ(ReadFile(DxfPath()), "the previous drawing\r\n") << failing;
+    EXPECT_EQ(TraceLines(), Lines(goodTrace.begin(), goodTrace.begin() + failing)) << failing;
+  }
+}
+
 TEST_F(ConversionFailure, DefaultTraceFileLivesInTheCacheFolder) {
   const ScopedEnvironmentVariable cache("XDG_CACHE_HOME", dir_ / "cache");
   ConversionOptions options = Options(Base());
