@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "convert/ConversionError.h"
 #include "rtl/InOutError.h"
@@ -36,6 +39,38 @@ class ConversionFailure : public ConversionFixture {
     ConversionOptions options = Options(shapefile);
     options.dxfPath = dxf;
     return FailureOf(options);
+  }
+
+  // `make` writes a shapefile of `records` records at a base, the record
+  // `failing` with a coordinate that is no number (none when it is -1). A
+  // run on each failing file leaves the drawing there before it, the trace
+  // of the records before the failing one, and nothing else.
+  void ExpectEachFailureLeavesThePreviousDrawing(
+      const std::function<void(const std::string& base, int failing)>& make, int records,
+      const std::vector<int>& failings, const std::string& layerField = "") {
+    make(Base("good"), -1);
+    ConversionOptions options = Options(Base("good"));
+    options.layerFieldText = layerField;
+    ConvertShapefile(options, log_);
+    const Lines goodTrace = TraceLines();
+    ASSERT_EQ(goodTrace.size(), static_cast<std::size_t>(records));
+
+    for (const int failing : failings) {
+      const std::string base = Base("bad" + std::to_string(failing));
+      make(base, failing);
+      WriteFile(DxfPath(), "the previous drawing\r\n");
+      options.shapefilePath = base + ".shp";
+      EXPECT_EQ(FailureOf(options), "レコード " + std::to_string(failing) +
+                                        " の座標が数ではありません: " + base + ".shp");
+      EXPECT_EQ(ReadFile(DxfPath()), "the previous drawing\r\n") << failing;
+      EXPECT_EQ(TraceLines(), Lines(goodTrace.begin(), goodTrace.begin() + failing)) << failing;
+      for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "out.dxf" || name == "trace.txt" || name.starts_with("in.") ||
+                    name.starts_with("good.") || name.starts_with("bad"))
+            << name;
+      }
+    }
   }
 };
 
@@ -161,27 +196,7 @@ TEST_F(ConversionFailure, RecordThatFailsAmidTheRecordsLeavesThePreviousDrawing)
       shp.AddShape({0}, vertices);
     }
   };
-  make(Base("good"), -1);
-  Convert(Base("good"));
-  const Lines goodTrace = TraceLines();
-  ASSERT_EQ(goodTrace.size(), static_cast<std::size_t>(kRecords));
-
-  for (const int failing : {0, 163, 1000, kRecords - 1}) {
-    const std::string base = Base("bad" + std::to_string(failing));
-    make(base, failing);
-    WriteFile(DxfPath(), "the previous drawing\r\n");
-    EXPECT_EQ(FailureOf(Options(base)), "レコード " + std::to_string(failing) +
-                                            " の座標が数ではありません: " + base + ".shp");
-    EXPECT_EQ(ReadFile(DxfPath()), "the previous drawing\r\n") << failing;
-    // The records before it are traced, and none after it.
-    EXPECT_EQ(TraceLines(), Lines(goodTrace.begin(), goodTrace.begin() + failing)) << failing;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
-      const std::string name = entry.path().filename().string();
-      EXPECT_TRUE(name == "out.dxf" || name == "trace.txt" || name.starts_with("in.") ||
-                  name.starts_with("good.") || name.starts_with("bad"))
-          << name;
-    }
-  }
+  ExpectEachFailureLeavesThePreviousDrawing(make, kRecords, {0, 163, 1000, kRecords - 1});
 }
 
 // The same for points, which go into batches as runs of records: the failing
@@ -190,7 +205,7 @@ TEST_F(ConversionFailure, RecordThatFailsAmidTheRecordsLeavesThePreviousDrawing)
 // numbers.
 TEST_F(ConversionFailure, PointThatFailsAmidARunLeavesThePreviousDrawing) {
   constexpr int kRecords = 9000;
-  const auto make = [&](const std::string& base, int failing) {
+  const auto make = [](const std::string& base, int failing) {
     {
       ShapefileBuilder shp(base, SHPT_POINT);
       shp.AddField("CODE", FTInteger, 6);
@@ -204,23 +219,7 @@ TEST_F(ConversionFailure, PointThatFailsAmidARunLeavesThePreviousDrawing) {
                 std::string("\x00\x00\x00\x00\x00\x00\xF8\x7F", 8));
     WriteFile(base + ".shp", shp);
   };
-  make(Base("good"), -1);
-  ConversionOptions options = Options(Base("good"));
-  options.layerFieldText = "CODE";
-  ConvertShapefile(options, log_);
-  const Lines goodTrace = TraceLines();
-  ASSERT_EQ(goodTrace.size(), static_cast<std::size_t>(kRecords));
-
-  for (const int failing : {0, 4096, 5000, kRecords - 1}) {
-    const std::string base = Base("bad" + std::to_string(failing));
-    make(base, failing);
-    WriteFile(DxfPath(), "the previous drawing\r\n");
-    options.shapefilePath = base + ".shp";
-    EXPECT_EQ(FailureOf(options), "レコード " + std::to_string(failing) +
-                                      " の座標が数ではありません: " + base + ".shp");
-    EXPECT_EQ(ReadFile(DxfPath()), "the previous drawing\r\n") << failing;
-    EXPECT_EQ(TraceLines(), Lines(goodTrace.begin(), goodTrace.begin() + failing)) << failing;
-  }
+  ExpectEachFailureLeavesThePreviousDrawing(make, kRecords, {0, 4096, 5000, kRecords - 1}, "CODE");
 }
 
 TEST_F(ConversionFailure, DefaultTraceFileLivesInTheCacheFolder) {
