@@ -22,11 +22,11 @@ bool CanHoldElevation(DBFHandle table, int field) {
 // A field's text as shapelib gives it when read as a string: up to its first
 // NUL, without the blanks (spaces alone) before and after it. Taken from the
 // record's bytes, without a copy.
-std::string_view FieldText(const char* record, std::size_t offset, std::size_t size) {
-  const char* begin = record + offset;
+std::string_view FieldText(std::string_view field) {
+  const char* begin = field.data();
   // A plain loop: fields are short, and memchr costs more than it scans.
   const char* end = begin;
-  for (const char* limit = begin + size; end != limit && *end != '\0';) ++end;
+  for (const char* limit = begin + field.size(); end != limit && *end != '\0';) ++end;
   while (begin != end && *begin == ' ') ++begin;
   while (end != begin && end[-1] == ' ') --end;
   return {begin, static_cast<std::size_t>(end - begin)};
@@ -65,15 +65,18 @@ std::string_view WholeNumberName(std::string_view field, std::string& room) {
   return room;
 }
 
-}  // namespace
-
-NumberLayerName NumberTextLayerName(std::string_view text, std::string& room) {
-  if (const std::string_view whole = WholeNumberName(text, room); whole.data() != nullptr) {
-    return {whole, true};
+// The layer of a numeric field's bytes (or of shapelib's text of them): a
+// whole number's name, plain, or else the number as shapelib reads the field
+// as a string, rounded to no decimals and left-justified in 20 characters.
+RecordLayer NumberLayer(std::string_view field, std::string& room) {
+  if (const std::string_view whole = WholeNumberName(field, room); whole.data() != nullptr) {
+    return {RecordLayer::Kind::kPlainName, whole};
   }
-  room = FormatFixed(AtofClassic(text), 0, kLayerNameWidth, true);
-  return {room, false};
+  room = FormatFixed(AtofClassic(FieldText(field)), 0, kLayerNameWidth, true);
+  return {RecordLayer::Kind::kName, room};
 }
+
+}  // namespace
 
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room) {
   char* end =
@@ -140,23 +143,18 @@ void AttributeFields::ListFieldsAndFindElevation(int fieldCount, char* fieldName
 }
 
 RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
-  std::string_view text;
   if (layerFieldInRecord_) {
     const char* record = DBFReadTuple(table_, recordIndex);
     if (record == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
-    if (layerFieldType_ != FTString) {
-      const std::string_view field(record + layerFieldOffset_, layerFieldSize_);
-      const std::string_view whole = WholeNumberName(field, layerName_);
-      if (whole.data() != nullptr) return {RecordLayer::Kind::kPlainName, whole};
-    }
-    text = FieldText(record, layerFieldOffset_, layerFieldSize_);
-  } else {
-    const char* value = DBFReadStringAttribute(table_, recordIndex, layerField_);
-    if (value == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
-    text = value;
+    const std::string_view field(record + layerFieldOffset_, layerFieldSize_);
+    if (layerFieldType_ != FTString) return NumberLayer(field, layerName_);
+    layerName_.assign("lvl_").append(FieldText(field));
+    return {RecordLayer::Kind::kName, layerName_};
   }
-  if (layerFieldType_ != FTString) return {RecordLayer::Kind::kNumberText, text};
-  layerName_.assign("lvl_").append(text);
+  const char* value = DBFReadStringAttribute(table_, recordIndex, layerField_);
+  if (value == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
+  if (layerFieldType_ != FTString) return NumberLayer(value, layerName_);
+  layerName_.assign("lvl_").append(value);
   return {RecordLayer::Kind::kName, layerName_};
 }
 

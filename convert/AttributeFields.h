@@ -31,25 +31,14 @@ struct RecordNumberLayerRoom {
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room);
 
 // A record's layer as the table gives it: the record number's (made where
-// the record is formatted) when there is no usable value, a name, which may
+// the record is formatted) when there is no usable value, or a name, which may
 // be known to be plain (ASCII digits and "-" alone, which the drawing takes as
-// they are), or a numeric field's text, which NumberTextLayerName turns into
-// the name.
+// they are).
 struct RecordLayer {
-  enum class Kind { kRecordNumber, kName, kPlainName, kNumberText };
+  enum class Kind { kRecordNumber, kName, kPlainName };
   Kind kind = Kind::kRecordNumber;
-  std::string_view text;  // the name, or the number's text
+  std::string_view text;  // the name
 };
-
-// The layer name of a numeric field's text as shapelib reads the field as a
-// string: the number rounded to no decimals, left-justified in 20
-// characters, or a whole number's digits unpadded, which are plain (see
-// RecordLayer). A view of `text` or of `room`, where names are made.
-struct NumberLayerName {
-  std::string_view name;
-  bool plain = false;
-};
-NumberLayerName NumberTextLayerName(std::string_view text, std::string& room);
 
 class AttributeFields {
  public:
@@ -81,10 +70,11 @@ class AttributeFields {
     return copy;
   }
 
-  // The record's layer: "lvl_" and a text value, or a numeric value's: a
-  // whole number's name (plain), or its text, left to NumberTextLayerName.
-  // In the table's encoding, as the table holds them; the drawing trims
-  // blanks. Valid until the next call.
+  // The record's layer: "lvl_" and a text value, or a numeric value's
+  // name: a whole number's digits unpadded (plain), any other number rounded
+  // to no decimals and left-justified in 20 characters. In the table's
+  // encoding, as the table holds them; the drawing trims blanks. Valid until
+  // the next call.
   // The record number's for a record without a usable value
   // (RecordNumberLayerName).
   RecordLayer RecordLayerName(std::int32_t recordIndex) {

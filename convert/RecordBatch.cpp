@@ -161,15 +161,6 @@ void BatchFormatter::UseLayerOf(const RecordLayer& layer, std::int32_t recordInd
     case RecordLayer::Kind::kName:
       text_.UseLayer(layer.text);
       break;
-    case RecordLayer::Kind::kNumberText: {
-      const NumberLayerName name = NumberTextLayerName(layer.text, numberLayer_);
-      if (name.plain) {
-        text_.UsePlainLayer(name.name);
-      } else {
-        text_.UseLayer(name.name);
-      }
-      break;
-    }
   }
 }
 

@@ -178,7 +178,6 @@ class BatchFormatter {
   std::unique_ptr<TableLayers> layers_;
   TraceLineText traceLine_;
   RecordNumberLayerRoom numberedLayer_{};  // for each record's own layer name
-  std::string numberLayer_;                // for the layer names of numbers
 };
 
 }  // namespace dravik

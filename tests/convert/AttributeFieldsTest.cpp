@@ -234,13 +234,11 @@ TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
     for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
       // A whole number's name comes straight from the field, known to be plain.
       const RecordLayer code = codes.RecordLayerName(i);
-      std::string room;
-      NumberLayerName layer{code.text, true};
-      if (code.kind == RecordLayer::Kind::kNumberText) {
-        layer = NumberTextLayerName(code.text, room);
-      } else {
-        ASSERT_EQ(code.kind, RecordLayer::Kind::kPlainName) << numberFields[f].name << ' ' << i;
-      }
+      ASSERT_NE(code.kind, RecordLayer::Kind::kRecordNumber) << numberFields[f].name << ' ' << i;
+      const struct {
+        std::string_view name;
+        bool plain;
+      } layer{code.text, code.kind == RecordLayer::Kind::kPlainName};
       const double value = DBFReadDoubleAttribute(dbf, i, 2 + f);
       EXPECT_EQ(Trim(layer.name), Trim(FormatFixed(value, 0, 20, true)))
           << numberFields[f].name << ' ' << i;
