@@ -89,6 +89,7 @@ void AttributeFields::SelectAttributeFields(DBFHandle table, int fieldCount, cha
                                             const std::string& elevationFieldName,
                                             const TextEncoding& encoding, ConversionLog& log) {
   table_ = table;
+  rows_ = TableRowsAhead(table);
   rowCount_ = DBFGetRecordCount(table);
   layerField_ = -1;
   elevationField_ = -1;
@@ -144,7 +145,7 @@ void AttributeFields::ListFieldsAndFindElevation(int fieldCount, char* fieldName
 
 RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
   if (layerFieldInRecord_) {
-    const char* record = DBFReadTuple(table_, recordIndex);
+    const char* record = rows_.Row(recordIndex);
     if (record == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
     const std::string_view field(record + layerFieldOffset_, layerFieldSize_);
     if (layerFieldType_ != FTString) return NumberLayer(field, layerName_);

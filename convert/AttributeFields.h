@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "convert/ConversionLog.h"
+#include "convert/TableRowsAhead.h"
 #include "rtl/NumberFormat.h"
 #include "rtl/RunningNumberText.h"
 #include "rtl/TableText.h"
@@ -67,6 +68,7 @@ class AttributeFields {
   AttributeFields WithTable(DBFHandle table) const {
     AttributeFields copy = *this;
     copy.table_ = table;
+    copy.rows_ = TableRowsAhead(table);
     return copy;
   }
 
@@ -95,6 +97,7 @@ class AttributeFields {
                                   ConversionLog& log);
 
   DBFHandle table_ = nullptr;
+  TableRowsAhead rows_;  // the layer field's rows, read in turn
   int rowCount_ = 0;
   int layerField_ = -1;
   DBFFieldType layerFieldType_ = FTString;
