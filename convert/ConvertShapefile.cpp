@@ -119,6 +119,8 @@ std::string DxfFileName(const std::string& dxfPath) {
 // True when no value is NaN or infinite. One pass without branches, which
 // the compiler turns into vector code.
 bool AllFinite(const double* values, std::int32_t count) {
+  // A point's one value: the vector code's set-up would cost more than it.
+  if (count == 1) return std::fabs(values[0]) <= std::numeric_limits<double>::max();
   bool finite = true;
   for (std::int32_t i = 0; i < count; ++i) {
     finite &= std::fabs(values[i]) <= std::numeric_limits<double>::max();

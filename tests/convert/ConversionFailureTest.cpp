@@ -201,8 +201,8 @@ TEST_F(ConversionFailure, RecordThatFailsAmidTheRecordsLeavesThePreviousDrawing)
 
 // The same for points, which go into batches as runs of records: the failing
 // point comes first, first of the second batch, amid a run, and last. Its X
-// is made NaN in the file afterwards, so that the header's extents stay
-// numbers.
+// is made NaN (the last one's Y infinite) in the file afterwards, so that
+// the header's extents stay numbers.
 TEST_F(ConversionFailure, PointThatFailsAmidARunLeavesThePreviousDrawing) {
   constexpr int kRecords = 9000;
   const auto make = [](const std::string& base, int failing) {
@@ -215,8 +215,12 @@ TEST_F(ConversionFailure, PointThatFailsAmidARunLeavesThePreviousDrawing) {
     // A point record: an 8-byte header, the shape type, X and Y, each
     // little-endian.
     std::string shp = ReadFile(base + ".shp");
-    shp.replace(100 + 28 * static_cast<std::size_t>(failing) + 12, 8,
-                std::string("\x00\x00\x00\x00\x00\x00\xF8\x7F", 8));
+    const std::size_t record = 100 + 28 * static_cast<std::size_t>(failing);
+    if (failing == kRecords - 1) {
+      shp.replace(record + 20, 8, std::string("\x00\x00\x00\x00\x00\x00\xF0\x7F", 8));
+    } else {
+      shp.replace(record + 12, 8, std::string("\x00\x00\x00\x00\x00\x00\xF8\x7F", 8));
+    }
     WriteFile(base + ".shp", shp);
   };
   ExpectEachFailureLeavesThePreviousDrawing(make, kRecords, {0, 4096, 5000, kRecords - 1}, "CODE");
