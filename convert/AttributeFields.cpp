@@ -1,5 +1,9 @@
 #include "convert/AttributeFields.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "rtl/NumberFormat.h"
@@ -30,6 +34,43 @@ std::string_view FieldText(std::string_view field) {
   while (begin != end && *begin == ' ') ++begin;
   while (end != begin && end[-1] == ' ') --end;
   return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+// Bits set in the high half of each byte of `w` that is no ASCII digit, and
+// none in the digits; no carry crosses from one byte to the next.
+std::uint64_t NonDigitBytes(std::uint64_t w) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL;
+  constexpr std::uint64_t kLow = 0x0F0F0F0F0F0F0F0FULL;
+  const std::uint64_t highNot3 = (w & kHigh) ^ 0x3030303030303030ULL;
+  const std::uint64_t lowAbove9 = ((w & kLow) + 0x0606060606060606ULL) & kHigh;
+  return highNot3 | lowAbove9;
+}
+
+// The name of a numeric field that holds blanks and then one to seven
+// digits without a leading zero up to its end, as a table writes a whole
+// number: found with a look at two words of the field (8 to 16 bytes) where
+// WholeNumberName below takes a step for each byte, and named as it names
+// them. A view without data for any other field.
+std::string_view RightAlignedDigits(std::string_view field) {
+  const std::size_t size = field.size();
+  if (std::endian::native != std::endian::little || size < 8 || size > 16) return {};
+  const char* const end = field.data() + size;
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, end - 8, 8);
+  const std::uint64_t nonDigits = NonDigitBytes(tail);
+  if (nonDigits == 0) return {};  // eight digits or more
+  const auto digits = static_cast<std::size_t>(std::countl_zero(nonDigits) / 8);
+  const std::size_t blanks = size - digits;
+  if (digits == 0 || blanks > 8 ||
+      (digits > 1 && end[-static_cast<std::ptrdiff_t>(digits)] == '0')) {
+    return {};
+  }
+  std::uint64_t head = 0;
+  std::memcpy(&head, field.data(), 8);
+  const std::uint64_t headMask =
+      blanks == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * blanks)) - 1;
+  if (((head ^ 0x2020202020202020ULL) & headMask) != 0) return {};
+  return {end - digits, digits};
 }
 
 // A numeric field's bytes that hold a whole number of at most 15 digits, such
@@ -148,7 +189,13 @@ RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
     const char* record = rows_.Row(recordIndex);
     if (record == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
     const std::string_view field(record + layerFieldOffset_, layerFieldSize_);
-    if (layerFieldType_ != FTString) return NumberLayer(field, layerName_);
+    if (layerFieldType_ != FTString) {
+      // The common whole number first, without the full scan's call.
+      if (const std::string_view digits = RightAlignedDigits(field); digits.data() != nullptr) {
+        return {RecordLayer::Kind::kPlainName, digits};
+      }
+      return NumberLayer(field, layerName_);
+    }
     layerName_.assign("lvl_").append(FieldText(field));
     return {RecordLayer::Kind::kName, layerName_};
   }

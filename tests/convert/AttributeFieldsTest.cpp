@@ -153,7 +153,8 @@ TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
                                "x",           "a",      "b",
                                " c ",         "d",      "e",
                                "f",           "g",      "h",
-                               "i",           "j"};
+                               "i",           "j",      "k",
+                               "l",           "m",      "n"};
   const std::string numbers[] = {" -007",
                                  "12.5",
                                  std::string("1\0"
@@ -175,7 +176,12 @@ TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
                                  "-0000000000012",
                                  "1234567890123456",
                                  std::string(" 7\0 x", 5),
-                                 "-123456789012345"};
+                                 "-123456789012345",
+                                 "1234567",
+                                 "12345678",
+                                 "/9:0",
+                                 "\xfa"
+                                 "9"};
   static_assert(std::size(texts) == std::size(numbers));
   // Each number in each field: cut to the field's width, and padded on the
   // right (left-aligned) or on the left (right-aligned).
@@ -184,8 +190,8 @@ TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
     int width;
     bool rightAligned;
   };
-  const NumberField numberFields[] = {
-      {"N6", 6, false}, {"N9", 9, true}, {"N12", 12, false}, {"N16", 16, true}, {"N17", 17, true}};
+  const NumberField numberFields[] = {{"N6", 6, false},   {"N8", 8, true},   {"N9", 9, true},
+                                      {"N12", 12, false}, {"N16", 16, true}, {"N17", 17, true}};
   {
     ShapefileBuilder shp(Base(), SHPT_POINT);
     shp.AddField("A", FTString, 3);
