@@ -55,8 +55,9 @@ TEST(TableRowsAhead, GivesEachRowAsShapelibReadsIt) {
   const std::string base = WriteRows(dir);
   std::vector<int> order;
   for (int i = 0; i < kRows; ++i) order.push_back(i);
-  // Back into a chunk read before, forward past several, and out of range.
-  for (const int row : {3, 8999, 4400, 4368, 4369, 0, -1, kRows, kRows + 5000, 17}) {
+  // Back into a chunk read before, forward past several, about the end of
+  // the first chunk (8 738 rows of 15 bytes), and out of range.
+  for (const int row : {3, 8999, 4400, 8737, 8738, 0, -1, kRows, kRows + 5000, 17}) {
     order.push_back(row);
   }
   ExpectRowsAsShapelibReadsThem(base, order);
