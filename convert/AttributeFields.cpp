@@ -48,9 +48,8 @@ std::uint64_t NonDigitBytes(std::uint64_t w) {
 
 // The name of a numeric field that holds blanks and then one to seven
 // digits without a leading zero up to its end, as a table writes a whole
-// number: found with a look at two words of the field (8 to 16 bytes) where
-// WholeNumberName below takes a step for each byte, and named as it names
-// them. A view without data for any other field.
+// number: found with a look at two words of the field (8 to 16 bytes)
+// instead of a step for each byte. A view without data for any other field.
 std::string_view RightAlignedDigits(std::string_view field) {
   const std::size_t size = field.size();
   if (std::endian::native != std::endian::little || size < 8 || size > 16) return {};
@@ -78,11 +77,13 @@ std::string_view RightAlignedDigits(std::string_view field) {
 // double holds it exactly, so its text rounded to no decimals is those digits
 // without leading zeros: the run takes them from the field instead of reading
 // and formatting a number, and leaves out the padding that the drawing trims
-// away. Read for every record, in one pass over its bytes. A view of `field`
-// itself unless a sign comes before dropped zeros ("-007"): that name is
-// made in `room`. A view without data for any other text (returned in
-// registers: an optional would go through memory on every record).
-std::string_view WholeNumberName(std::string_view field, std::string& room) {
+// away. Found in one pass over its bytes. A view of `field` itself unless a
+// sign comes before dropped zeros ("-007"): that name is made in `room`. A view
+// without data for any other text (returned in registers: an optional would go
+// through memory on every record). Out of line: the common right-aligned number
+// is taken before it is called.
+[[gnu::noinline]] std::string_view ScannedWholeNumberName(std::string_view field,
+                                                          std::string& room) {
   const char* p = field.data();
   const char* const end = p + field.size();
   while (p != end && *p == ' ') ++p;
@@ -106,15 +107,31 @@ std::string_view WholeNumberName(std::string_view field, std::string& room) {
   return room;
 }
 
+// A whole number's name, from a look at two words or, failing that, the
+// scan of every byte; the same name either way.
+std::string_view WholeNumberName(std::string_view field, std::string& room) {
+  if (const std::string_view digits = RightAlignedDigits(field); digits.data() != nullptr) {
+    return digits;
+  }
+  return ScannedWholeNumberName(field, room);
+}
+
+// Any other number: as shapelib reads the field as a string, rounded to no
+// decimals and left-justified in 20 characters, made in `room`. Out of line,
+// so that none of it weighs on the whole numbers' path.
+[[gnu::noinline]] std::string_view RoundedNumberName(std::string_view field, std::string& room) {
+  room = FormatFixed(AtofClassic(FieldText(field)), 0, kLayerNameWidth, true);
+  return room;
+}
+
 // The layer of a numeric field's bytes (or of shapelib's text of them): a
-// whole number's name, plain, or else the number as shapelib reads the field
-// as a string, rounded to no decimals and left-justified in 20 characters.
-RecordLayer NumberLayer(std::string_view field, std::string& room) {
+// whole number's name, plain, or else the rounded number. Small enough to
+// be inlined where every record's layer is read.
+[[gnu::always_inline]] inline RecordLayer NumberLayer(std::string_view field, std::string& room) {
   if (const std::string_view whole = WholeNumberName(field, room); whole.data() != nullptr) {
     return {RecordLayer::Kind::kPlainName, whole};
   }
-  room = FormatFixed(AtofClassic(FieldText(field)), 0, kLayerNameWidth, true);
-  return {RecordLayer::Kind::kName, room};
+  return {RecordLayer::Kind::kName, RoundedNumberName(field, room)};
 }
 
 }  // namespace
@@ -189,13 +206,7 @@ RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
     const char* record = rows_.Row(recordIndex);
     if (record == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
     const std::string_view field(record + layerFieldOffset_, layerFieldSize_);
-    if (layerFieldType_ != FTString) {
-      // The common whole number first, without the full scan's call.
-      if (const std::string_view digits = RightAlignedDigits(field); digits.data() != nullptr) {
-        return {RecordLayer::Kind::kPlainName, digits};
-      }
-      return NumberLayer(field, layerName_);
-    }
+    if (layerFieldType_ != FTString) return NumberLayer(field, layerName_);
     layerName_.assign("lvl_").append(FieldText(field));
     return {RecordLayer::Kind::kName, layerName_};
   }
