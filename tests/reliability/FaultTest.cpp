@@ -195,8 +195,8 @@ class Faults : public ::testing::TestWithParam<Fault> {
   }
 
   // The path holds one of `allowed`, the trace one run's whole lines, and
-  // nothing else is left in the folder: after a kill, a hidden temporary
-  // file only where unnamed files are not to be had.
+  // nothing else is left in the folder but, after a kill, a hidden temporary
+  // of each file (see LeftByAKill).
   void ExpectSettled(const std::vector<std::string>& allowed, bool killed = false) {
     const std::string drawing = ReadFile(dxf_);
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), drawing), allowed.end())
@@ -207,10 +207,29 @@ class Faults : public ::testing::TestWithParam<Fault> {
     EXPECT_TRUE(trace == previousTrace_ || goodTrace_.starts_with(trace) || trace == otherTrace_)
         << "the trace is no run's";
     std::vector<std::string> left = NewEntries(out_, {}, {"lines.dxf", "trace.txt"});
-    if (killed && !HasUnnamedFiles(out_)) {
-      std::erase_if(left, [](const std::string& name) { return name.starts_with(".lines.dxf."); });
+    if (killed) {
+      std::erase_if(left, [&](const std::string& name) {
+        return LeftByAKill(name, ".lines.dxf.", goodDrawing_) ||
+               LeftByAKill(name, ".trace.txt.", goodTrace_);
+      });
     }
     EXPECT_EQ(left, std::vector<std::string>()) << "left beside the drawing";
+  }
+
+  // Whether the entry `name` is a hidden temporary a kill may leave of the
+  // file whose temporaries start with `prefix` and which a whole run fills
+  // with `whole`. An unnamed file gets its name only once it is whole, just
+  // before it is renamed into place: a kill between the two leaves it whole.
+  // Without unnamed files the temporary has its name from the start.
+  bool LeftByAKill(const std::string& name, const std::string& prefix, const std::string& whole) {
+    if (!name.starts_with(prefix) || !name.ends_with(".tmp")) return false;
+    const std::string bytes = ReadFile(out_ + "/" + name);
+    if (HasUnnamedFiles(out_)) {
+      EXPECT_EQ(bytes, whole) << name << " was named before it was whole";
+    } else {
+      EXPECT_TRUE(whole.starts_with(bytes)) << name << " holds bytes of no run";
+    }
+    return true;
   }
 
   static inline std::unique_ptr<Inputs> inputs_;
