@@ -177,7 +177,6 @@ void ConversionRun::Run() {
                                 options_.layerFieldText, options_.elevationField, encoding, log_);
 
   recordsTotal_ = std::max(0, std::min(recordCount, maxElements));
-  PrepareRecordIndex(*shp_, recordsTotal_);
   bytesTold_ = dxf_.BytesWritten();
   Check(0);
   ConvertRecords(recordsTotal_);

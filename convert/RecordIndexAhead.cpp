@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+
+#include "rtl/MemoryAdvice.h"
 
 namespace dravik {
 namespace {
@@ -22,17 +25,49 @@ std::uint32_t BigEndianWord(const unsigned char* p) {
 
 }  // namespace
 
-RecordIndexAhead::RecordIndexAhead(SHPInfo& handle, std::int32_t records)
+RecordIndexAhead::RecordIndexAhead(SHPInfo& handle, std::int32_t records,
+                                   std::int32_t largePagesFrom)
     : handle_(handle),
       records_(std::max(0, std::min({records, handle.nRecords, handle.nMaxRecords}))) {
   if (handle.fpSHX == nullptr || handle.panRecOffset == nullptr || handle.panRecSize == nullptr) {
     records_ = 0;
   }
+  PrepareArrays(largePagesFrom);
 }
 
-// A chunk that cannot be read whole fills what was read; the rest stays
-// empty, and shapelib reads those entries itself when their records come
-// (and reports what fails).
+void RecordIndexAhead::PrepareArrays(std::int32_t largePagesFrom) {
+  // Small indexes gain nothing worth a system call.
+  constexpr std::int32_t kFewRecords = 65536;
+  if (records_ == 0) return;
+  if (records_ >= largePagesFrom) {
+    const auto entries = static_cast<std::size_t>(handle_.nMaxRecords);
+    const std::size_t bytes = entries * sizeof(unsigned int);
+    auto* offsets = static_cast<unsigned int*>(AllocateInLargePages(bytes));
+    auto* sizes = static_cast<unsigned int*>(AllocateInLargePages(bytes));
+    if (offsets != nullptr && sizes != nullptr) {
+      // Fill writes every entry before its record is read; the others stay
+      // empty, as in the handle's own arrays.
+      std::fill(offsets + records_, offsets + entries, 0u);
+      std::fill(sizes + records_, sizes + entries, 0u);
+      std::free(handle_.panRecOffset);
+      std::free(handle_.panRecSize);
+      handle_.panRecOffset = offsets;
+      handle_.panRecSize = sizes;
+      return;
+    }
+    std::free(offsets);
+    std::free(sizes);
+  }
+  if (records_ >= kFewRecords) {
+    const std::size_t bytes = sizeof(unsigned int) * static_cast<std::size_t>(records_);
+    PrepareForFilling(handle_.panRecOffset, bytes);
+    PrepareForFilling(handle_.panRecSize, bytes);
+  }
+}
+
+// Writes every entry of the chunk. One that cannot be read, or holds what
+// shapelib should judge itself, is left empty: shapelib reads it when its
+// record comes (and reports what fails).
 void RecordIndexAhead::Fill(std::int32_t first) {
   const std::int32_t count = std::min(kChunkEntries, records_ - first);
   filledEnd_ = first + std::max(count, 1);
@@ -40,20 +75,24 @@ void RecordIndexAhead::Fill(std::int32_t first) {
   chunk_.resize(static_cast<std::size_t>(count) * kEntryBytes);
   SAHooks& hooks = handle_.sHooks;
   const unsigned long at = kIndexHeaderBytes + static_cast<unsigned long>(first) * kEntryBytes;
-  if (hooks.FSeek(handle_.fpSHX, at, SEEK_SET) != 0) return;
-  const auto read = static_cast<std::int32_t>(
-      std::min<SAOffset>(hooks.FRead(chunk_.data(), kEntryBytes, count, handle_.fpSHX), count));
-  for (std::int32_t k = 0; k < read; ++k) {
-    const unsigned char* entry = chunk_.data() + static_cast<std::size_t>(k) * kEntryBytes;
-    const std::uint32_t offset = BigEndianWord(entry);
-    const std::uint32_t length = BigEndianWord(entry + 4);
-    // shapelib reads no entry before its record, and every record comes
-    // after its chunk: the entries here are empty. An offset of 0 is what an
-    // empty entry holds, which shapelib would read again.
+  std::int32_t read = 0;
+  if (hooks.FSeek(handle_.fpSHX, at, SEEK_SET) == 0) {
+    read = static_cast<std::int32_t>(
+        std::min<SAOffset>(hooks.FRead(chunk_.data(), kEntryBytes, count, handle_.fpSHX), count));
+  }
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    if (k < read) {
+      const unsigned char* entry = chunk_.data() + static_cast<std::size_t>(k) * kEntryBytes;
+      offset = BigEndianWord(entry);
+      length = BigEndianWord(entry + 4);
+      // An offset of 0 is what an empty entry holds, which shapelib reads again.
+      if (offset > kPlainWordsLimit || length > kPlainWordsLimit) offset = length = 0;
+    }
     const std::size_t i = static_cast<std::size_t>(first + k);
-    if (offset == 0 || offset > kPlainWordsLimit || length > kPlainWordsLimit) continue;
     handle_.panRecOffset[i] = offset * 2;
-    handle_.panRecSize[i] = length * 2;
+    handle_.panRecSize[i] = offset == 0 ? 0 : length * 2;
   }
 }
 

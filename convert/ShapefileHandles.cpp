@@ -1,12 +1,10 @@
 #include "convert/ShapefileHandles.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "convert/BufferedReadHooks.h"
 #include "convert/ConversionError.h"
 #include "rtl/InOutError.h"
-#include "rtl/MemoryAdvice.h"
 #include "rtl/NumberParse.h"
 
 namespace dravik {
@@ -54,16 +52,6 @@ ShpHandlePtr OpenShapeFile(const std::string& baseName) {
   // reuse one shape's memory for every record instead of allocating anew.
   SHPSetFastModeReadObject(handle.get(), 1);
   return handle;
-}
-
-void PrepareRecordIndex(SHPInfo& handle, std::int32_t records) {
-  // Small files gain nothing worth a system call.
-  constexpr std::int32_t kFewRecords = 65536;
-  const std::int32_t count = std::min(records, handle.nMaxRecords);
-  if (count < kFewRecords) return;
-  const auto bytes = sizeof(unsigned int) * static_cast<std::size_t>(count);
-  PrepareForFilling(handle.panRecOffset, bytes);
-  PrepareForFilling(handle.panRecSize, bytes);
 }
 
 DbfHandlePtr OpenAttributeTable(const std::string& baseName) {

@@ -27,11 +27,6 @@ using ShapePtr = std::unique_ptr<SHPObject, ShapeDestroyer>;
 // naming the file when shapelib gives no handle.
 ShpHandlePtr OpenShapeFile(const std::string& baseName);
 
-// shapelib keeps each record's place in the file, read from the index as the
-// record is, in two arrays of an entry per record that fill as the run goes:
-// made ready at once for the first `records` records (see MemoryAdvice.h).
-void PrepareRecordIndex(SHPInfo& handle, std::int32_t records);
-
 // Opens `baseName` + ".dbf" read-only; raises EConversionError naming the file
 // when shapelib gives no handle.
 DbfHandlePtr OpenAttributeTable(const std::string& baseName);

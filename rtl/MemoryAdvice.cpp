@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace dravik {
 namespace {
@@ -33,6 +34,14 @@ void PrepareForFilling(void* data, std::size_t size) noexcept {
   if (WholePages(begin, end, kPageSize, first, last)) {
     ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
   }
+}
+
+void* AllocateInLargePages(std::size_t size) noexcept {
+  const std::size_t whole = (size + kLargePageSize - 1) & ~(kLargePageSize - 1);
+  if (size == 0 || whole < size) return nullptr;
+  void* data = std::aligned_alloc(kLargePageSize, whole);
+  if (data != nullptr) ::madvise(data, whole, MADV_HUGEPAGE);
+  return data;
 }
 
 }  // namespace dravik

@@ -13,4 +13,10 @@ namespace dravik {
 // the pages are mapped one by one as they are written, as without it.
 void PrepareForFilling(void* data, std::size_t size) noexcept;
 
+// Memory for `size` bytes that starts on a large page (2 MiB) and spans whole
+// large pages, asked to be backed by them: its first write maps 2 MiB at
+// once where the system allows. Its bytes are undefined. Released with
+// std::free, as any malloc'ed memory; null when there is not enough.
+void* AllocateInLargePages(std::size_t size) noexcept;
+
 }  // namespace dravik

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "convert/ShapefileHandles.h"
@@ -31,28 +35,91 @@ std::string WriteRecords(const test::TempDir& dir, int records) {
   return base;
 }
 
+// Puts the value into the index's big-endian word at `offset`.
+void PatchWord(const std::string& path, long offset, std::uint32_t value) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(offset);
+  for (int shift = 24; shift >= 0; shift -= 8) file.put(static_cast<char>(value >> shift));
+  ASSERT_TRUE(file.good()) << path;
+}
+
+// Arrays in large pages hold undefined bytes until written: these stand in
+// for them, so that an entry left unwritten shows.
+void Scribble(SHPInfo& handle, int entries) {
+  std::fill(handle.panRecOffset, handle.panRecOffset + entries, 0xDEADBEEFu);
+  std::fill(handle.panRecSize, handle.panRecSize + entries, 0xDEADBEEFu);
+}
+
+// Reads the first `asked` records through `index` as a run does; the entries
+// must be those of the whole index read at opening, and the rest empty.
+void CheckAgainstWholeIndex(SHPInfo& lazy, RecordIndexAhead& index, const SHPInfo& whole, int asked,
+                            int records) {
+  for (int i = 0; i < asked; ++i) {
+    index.Before(i);
+    ASSERT_EQ(lazy.panRecOffset[i], whole.panRecOffset[i]) << i;
+    ASSERT_EQ(lazy.panRecSize[i], whole.panRecSize[i]) << i;
+    if (i % 1000 == 0 || i == asked - 1) {
+      ShapePtr read(SHPReadObject(&lazy, i));
+      ASSERT_TRUE(read) << i;
+      EXPECT_EQ(read->nVertices, 2 + i % 5 - (i % 97 == 5 ? 2 + i % 5 : 0)) << i;
+    }
+  }
+  for (int i = asked; i < records; ++i) {
+    ASSERT_EQ(lazy.panRecOffset[i], 0u) << i;
+    ASSERT_EQ(lazy.panRecSize[i], 0u) << i;
+  }
+}
+
 TEST(RecordIndexAhead, FillsTheIndexAsShapelibReadsItAndOnlyAsFarAsAsked) {
   test::TempDir dir;
   constexpr int kRecords = 9000;
   const std::string base = WriteRecords(dir, kRecords);
   SHPHandle whole = SHPOpen((base + ".shp").c_str(), "rb");  // the whole index at opening
   ASSERT_NE(whole, nullptr);
-  for (const int asked : {kRecords, 5000, 0}) {
-    ShpHandlePtr lazy = OpenShapeFile(base);
-    RecordIndexAhead index(*lazy, asked);
-    for (int i = 0; i < asked; ++i) {
-      index.Before(i);
-      ASSERT_EQ(lazy->panRecOffset[i], whole->panRecOffset[i]) << i;
-      ASSERT_EQ(lazy->panRecSize[i], whole->panRecSize[i]) << i;
-      if (i % 1000 == 0 || i == asked - 1) {
-        ShapePtr read(SHPReadObject(lazy.get(), i));
-        ASSERT_TRUE(read) << i;
-        EXPECT_EQ(read->nVertices, 2 + i % 5 - (i % 97 == 5 ? 2 + i % 5 : 0)) << i;
-      }
+  for (const bool largePages : {false, true}) {
+    for (const int asked : {kRecords, 5000, 0}) {
+      SCOPED_TRACE(std::string(largePages ? "large pages, " : "") + std::to_string(asked));
+      ShpHandlePtr lazy = OpenShapeFile(base);
+      const unsigned int* ownArray = lazy->panRecOffset;
+      RecordIndexAhead index(*lazy, asked, largePages ? 1 : RecordIndexAhead::kLargePagesFrom);
+      EXPECT_EQ(lazy->panRecOffset != ownArray, largePages && asked > 0);
+      if (largePages) Scribble(*lazy, asked);
+      CheckAgainstWholeIndex(*lazy, index, *whole, asked, kRecords);
     }
-    for (int i = asked; i < kRecords; ++i) ASSERT_EQ(lazy->panRecOffset[i], 0u) << i;
   }
   SHPClose(whole);
+}
+
+// Entries that shapelib must judge itself, and those that a cut index lacks,
+// are left empty, so that shapelib reads each itself when its record comes.
+TEST(RecordIndexAhead, LeavesDamagedAndMissingEntriesToShapelib) {
+  test::TempDir dir;
+  constexpr int kRecords = 6000;
+  const std::string base = WriteRecords(dir, kRecords);
+  PatchWord(base + ".shx", 100 + 8 * 10, 0);                        // an offset of 0
+  PatchWord(base + ".shx", 100 + 8 * 20, 0xFFFFFFF0u);              // beyond plain offsets
+  PatchWord(base + ".shx", 100 + 8 * 30 + 4, 0xFFFFFFF0u);          // beyond plain lengths
+  std::filesystem::resize_file(base + ".shx", 100 + 8 * 5000 + 3);  // cut in an entry
+  for (const bool largePages : {false, true}) {
+    SCOPED_TRACE(largePages ? "large pages" : "the handle's arrays");
+    ShpHandlePtr ahead = OpenShapeFile(base);
+    ShpHandlePtr plain = OpenShapeFile(base);  // shapelib alone
+    RecordIndexAhead index(*ahead, kRecords, largePages ? 1 : RecordIndexAhead::kLargePagesFrom);
+    if (largePages) Scribble(*ahead, kRecords);
+    for (int i = 0; i < kRecords; ++i) {
+      index.Before(i);
+      if (i == 10 || i == 20 || i == 30 || i >= 5000) {
+        ASSERT_EQ(ahead->panRecOffset[i], 0u) << i;
+        ASSERT_EQ(ahead->panRecSize[i], 0u) << i;
+      }
+      ShapePtr read(SHPReadObject(ahead.get(), i));
+      ShapePtr expected(SHPReadObject(plain.get(), i));
+      ASSERT_EQ(read != nullptr, expected != nullptr) << i;
+      if (read) {
+        ASSERT_EQ(read->nVertices, expected->nVertices) << i;
+      }
+    }
+  }
 }
 
 }  // namespace
