@@ -87,7 +87,7 @@ void RecordIndexAhead::Fill(std::int32_t first) {
       const unsigned char* entry = chunk_.data() + static_cast<std::size_t>(k) * kEntryBytes;
       offset = BigEndianWord(entry);
       length = BigEndianWord(entry + 4);
-      // An offset of 0 is what an empty entry holds, which shapelib reads again.
+      // An entry left empty (offset 0) is read again, and judged, by shapelib.
       if (offset > kPlainWordsLimit || length > kPlainWordsLimit) offset = length = 0;
     }
     const std::size_t i = static_cast<std::size_t>(first + k);
