@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "convert/ShapefileHandles.h"
+#include "tests/support/FileDamage.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -33,14 +31,6 @@ std::string WriteRecords(const test::TempDir& dir, int records) {
   }
   builder.Close();
   return base;
-}
-
-// Puts the value into the index's big-endian word at `offset`.
-void PatchWord(const std::string& path, long offset, std::uint32_t value) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(offset);
-  for (int shift = 24; shift >= 0; shift -= 8) file.put(static_cast<char>(value >> shift));
-  ASSERT_TRUE(file.good()) << path;
 }
 
 // Arrays in large pages hold undefined bytes until written: these stand in
@@ -96,10 +86,12 @@ TEST(RecordIndexAhead, LeavesDamagedAndMissingEntriesToShapelib) {
   test::TempDir dir;
   constexpr int kRecords = 6000;
   const std::string base = WriteRecords(dir, kRecords);
-  PatchWord(base + ".shx", 100 + 8 * 10, 0);                        // an offset of 0
-  PatchWord(base + ".shx", 100 + 8 * 20, 0xFFFFFFF0u);              // beyond plain offsets
-  PatchWord(base + ".shx", 100 + 8 * 30 + 4, 0xFFFFFFF0u);          // beyond plain lengths
-  std::filesystem::resize_file(base + ".shx", 100 + 8 * 5000 + 3);  // cut in an entry
+  test::PatchFile(base + ".shx", 100 + 8 * 10, test::BigEndian32(0));  // an offset of 0
+  test::PatchFile(base + ".shx", 100 + 8 * 20,
+                  test::BigEndian32(0xFFFFFFF0u));  // beyond plain offsets
+  test::PatchFile(base + ".shx", 100 + 8 * 30 + 4,
+                  test::BigEndian32(0xFFFFFFF0u));        // beyond plain lengths
+  test::TruncateFile(base + ".shx", 100 + 8 * 5000 + 3);  // cut in an entry
   for (const bool largePages : {false, true}) {
     SCOPED_TRACE(largePages ? "large pages" : "the handle's arrays");
     ShpHandlePtr ahead = OpenShapeFile(base);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert/ShapefileHandles.h"
+#include "tests/support/FileDamage.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -72,7 +73,7 @@ TEST(TableRowsAhead, LeavesTheRowsOfATableCutShortToShapelib) {
   test::TempDir dir;
   const std::string base = WriteRows(dir);
   const std::string path = base + ".dbf";
-  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 15 * 2000 - 7);
+  test::TruncateFile(path, static_cast<long>(std::filesystem::file_size(path)) - 15 * 2000 - 7);
   std::vector<int> order;
   for (int i = 0; i < kRows; ++i) order.push_back(i);
   ExpectRowsAsShapelibReadsThem(base, order);

@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "tests/reliability/FileDamage.h"
 #include "tests/reliability/RunGuard.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ExpectedDxf.h"
+#include "tests/support/FileDamage.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "convert/ConvertShapefile.h"
-#include "tests/reliability/FileDamage.h"
 #include "tests/reliability/RunGuard.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DeterministicRandom.h"
+#include "tests/support/FileDamage.h"
 #include "tests/support/FormatThreads.h"
 #include "tests/support/ProcessGuards.h"
 #include "tests/support/ShapefileBuilder.h"

@@ -1,4 +1,4 @@
-#include "tests/reliability/FileDamage.h"
+#include "tests/support/FileDamage.h"
 
 #include <fcntl.h>
 #include <unistd.h>
