@@ -1,9 +1,9 @@
 #include "convert/RecordIndexAhead.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
+#include "convert/BufferedReadHooks.h"
 #include "rtl/MemoryAdvice.h"
 
 namespace dravik {
@@ -73,13 +73,9 @@ void RecordIndexAhead::Fill(std::int32_t first) {
   filledEnd_ = first + std::max(count, 1);
   if (count <= 0) return;
   chunk_.resize(static_cast<std::size_t>(count) * kEntryBytes);
-  SAHooks& hooks = handle_.sHooks;
   const unsigned long at = kIndexHeaderBytes + static_cast<unsigned long>(first) * kEntryBytes;
-  std::int32_t read = 0;
-  if (hooks.FSeek(handle_.fpSHX, at, SEEK_SET) == 0) {
-    read = static_cast<std::int32_t>(
-        std::min<SAOffset>(hooks.FRead(chunk_.data(), kEntryBytes, count, handle_.fpSHX), count));
-  }
+  const auto read = static_cast<std::int32_t>(
+      ReadItemsAt(handle_.sHooks, handle_.fpSHX, at, chunk_.data(), kEntryBytes, count));
   for (std::int32_t k = 0; k < count; ++k) {
     std::uint32_t offset = 0;
     std::uint32_t length = 0;

@@ -1,7 +1,8 @@
 #include "convert/TableRowsAhead.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "convert/BufferedReadHooks.h"
 
 namespace dravik {
 namespace {
@@ -28,10 +29,8 @@ const char* TableRowsAhead::ReadAhead(std::int32_t row) {
   // Where DBFReadTuple reads the row.
   const auto at = static_cast<SAOffset>(table.nHeaderLength) +
                   static_cast<SAOffset>(row) * static_cast<SAOffset>(rowBytes_);
-  SAHooks& hooks = table.sHooks;
-  if (hooks.FSeek(table.fp, at, SEEK_SET) != 0) return DBFReadTuple(table_, row);
-  const auto read = static_cast<std::int32_t>(std::min<SAOffset>(
-      hooks.FRead(chunk_.data(), rowBytes_, static_cast<SAOffset>(count), table.fp), count));
+  const auto read = static_cast<std::int32_t>(ReadItemsAt(table.sHooks, table.fp, at, chunk_.data(),
+                                                          rowBytes_, static_cast<SAOffset>(count)));
   if (read <= 0) return DBFReadTuple(table_, row);
   first_ = row;
   end_ = row + read;
