@@ -11,7 +11,7 @@
 #include <optional>
 #include <thread>
 
-#include "convert/ConvertShapefile.h"
+#include "convert/run/ConvertShapefile.h"
 
 namespace dravik {
 

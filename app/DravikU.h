@@ -14,7 +14,7 @@
 #include "app/FileDialog.h"
 #include "app/LogMemo.h"
 #include "app/ShapefileDrop.h"
-#include "convert/ConvertShapefile.h"
+#include "convert/run/ConvertShapefile.h"
 
 namespace dravik {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <ostream>
 
-#include "cli/CommandLineText.h"
+#include "cmdline/CommandLineText.h"
 
 namespace dravik {
 

@@ -8,7 +8,7 @@
 #include "app/DravikU.h"
 #include "app/QtTranslations.h"
 #include "app/StartArguments.h"
-#include "cli/CommandLineText.h"
+#include "cmdline/CommandLineText.h"
 
 int main(int argc, char* argv[]) {
   // --help and --version answer without a display.

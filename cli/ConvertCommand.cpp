@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandLineText.h"
 #include "cli/ProgressBar.h"
 #include "cli/StdoutLog.h"
 #include "cli/StopSignals.h"
+#include "cmdline/CommandLineText.h"
 #include "convert/ConversionCancelled.h"
-#include "convert/ConvertShapefile.h"
-#include "convert/CrsError.h"
-#include "convert/PrjFile.h"
+#include "convert/coords/CrsError.h"
+#include "convert/coords/PrjFile.h"
+#include "convert/run/ConvertShapefile.h"
 #include "rtl/PathExt.h"
 #include "rtl/StrToInt.h"
 #include "rtl/TextEncoding.h"

@@ -9,7 +9,7 @@
 
 #include "convert/ConversionLog.h"
 #include "convert/ConversionOptions.h"
-#include "convert/ConvertShapefile.h"
+#include "convert/run/ConvertShapefile.h"
 
 namespace dravik {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/TerminalWidth.h"
+#include "cmdline/TerminalWidth.h"
 
 namespace dravik {
 namespace {

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/CommandLineText.h"
+#include "cmdline/CommandLineText.h"
 #include "convert/RunProgress.h"
 
 namespace dravik {

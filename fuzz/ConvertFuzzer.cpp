@@ -24,7 +24,7 @@
 
 #include "convert/ConversionError.h"
 #include "convert/ConversionLog.h"
-#include "convert/ConvertShapefile.h"
+#include "convert/run/ConvertShapefile.h"
 #include "rtl/FdIo.h"
 #include "rtl/InOutError.h"
 #include "rtl/UniqueFd.h"

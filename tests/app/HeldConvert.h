@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "convert/ConvertShapefile.h"
+#include "convert/run/ConvertShapefile.h"
 
 namespace dravik::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "convert/ConversionLog.h"
-#include "convert/ConvertShapefile.h"
+#include "convert/run/ConvertShapefile.h"
 #include "tests/support/ExpectedDxf.h"
 #include "tests/support/FormatThreads.h"
 #include "tests/support/ShapefileBuilder.h"

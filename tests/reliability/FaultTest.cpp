@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "convert/ConvertShapefile.h"
+#include "convert/run/ConvertShapefile.h"
 #include "tests/reliability/RunGuard.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DeterministicRandom.h"

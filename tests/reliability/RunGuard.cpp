@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "convert/ConversionError.h"
-#include "convert/ConvertShapefile.h"
+#include "convert/run/ConvertShapefile.h"
 #include "rtl/InOutError.h"
 #include "rtl/PathExt.h"
 #include "tests/support/ExpectedDxf.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "convert/ConversionError.h"
-#include "convert/ConvertShapefile.h"
+#include "convert/run/ConvertShapefile.h"
 #include "rtl/InOutError.h"
 #include "tests/reliability/RunGuard.h"
 #include "tests/support/FileHandles.h"

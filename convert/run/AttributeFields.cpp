@@ -1,0 +1,234 @@
+#include "convert/run/AttributeFields.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "rtl/NumberFormat.h"
+#include "rtl/NumberParse.h"
+#include "rtl/TextBuffer.h"
+#include "rtl/Trim.h"
+
+namespace dravik {
+namespace {
+
+constexpr int kLayerNameWidth = 20;
+
+// A date, a logical or a memo block number read as a number would give a Z
+// such as 20240131; such a field gives no elevation.
+bool CanHoldElevation(DBFHandle table, int field) {
+  const char type = DBFGetNativeFieldType(table, field);
+  return type != 'D' && type != 'L' && type != 'M';
+}
+
+// A field's text as shapelib gives it when read as a string: up to its first
+// NUL, without the blanks (spaces alone) before and after it. Taken from the
+// record's bytes, without a copy.
+std::string_view FieldText(std::string_view field) {
+  const char* begin = field.data();
+  // A plain loop: fields are short, and memchr costs more than it scans.
+  const char* end = begin;
+  for (const char* limit = begin + field.size(); end != limit && *end != '\0';) ++end;
+  while (begin != end && *begin == ' ') ++begin;
+  while (end != begin && end[-1] == ' ') --end;
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+// Bits set in the high half of each byte of `w` that is no ASCII digit, and
+// none in the digits; no carry crosses from one byte to the next.
+std::uint64_t NonDigitBytes(std::uint64_t w) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL;
+  constexpr std::uint64_t kLow = 0x0F0F0F0F0F0F0F0FULL;
+  const std::uint64_t highNot3 = (w & kHigh) ^ 0x3030303030303030ULL;
+  const std::uint64_t lowAbove9 = ((w & kLow) + 0x0606060606060606ULL) & kHigh;
+  return highNot3 | lowAbove9;
+}
+
+// The name of a numeric field that holds blanks and then one to seven
+// digits without a leading zero up to its end, as a table writes a whole
+// number: found with a look at two words of the field (8 to 16 bytes)
+// instead of a step for each byte. A view without data for any other field.
+std::string_view RightAlignedDigits(std::string_view field) {
+  const std::size_t size = field.size();
+  if (std::endian::native != std::endian::little || size < 8 || size > 16) return {};
+  const char* const end = field.data() + size;
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, end - 8, 8);
+  const std::uint64_t nonDigits = NonDigitBytes(tail);
+  if (nonDigits == 0) return {};  // eight digits or more
+  const auto digits = static_cast<std::size_t>(std::countl_zero(nonDigits) / 8);
+  const std::size_t blanks = size - digits;
+  if (digits == 0 || blanks > 8 ||
+      (digits > 1 && end[-static_cast<std::ptrdiff_t>(digits)] == '0')) {
+    return {};
+  }
+  std::uint64_t head = 0;
+  std::memcpy(&head, field.data(), 8);
+  const std::uint64_t headMask =
+      blanks == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * blanks)) - 1;
+  if (((head ^ 0x2020202020202020ULL) & headMask) != 0) return {};
+  return {end - digits, digits};
+}
+
+// A numeric field's bytes that hold a whole number of at most 15 digits, such
+// as "-12" or "007", with blanks around it, up to a NUL or the field's end. A
+// double holds it exactly, so its text rounded to no decimals is those digits
+// without leading zeros: the run takes them from the field instead of reading
+// and formatting a number, and leaves out the padding that the drawing trims
+// away. Found in one pass over its bytes. A view of `field` itself unless a
+// sign comes before dropped zeros ("-007"): that name is made in `room`. A view
+// without data for any other text (returned in registers: an optional would go
+// through memory on every record). Out of line: the common right-aligned number
+// is taken before it is called.
+[[gnu::noinline]] std::string_view ScannedWholeNumberName(std::string_view field,
+                                                          std::string& room) {
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  while (p != end && *p == ' ') ++p;
+  const char* const start = p;
+  const bool minus = p != end && *p == '-';
+  if (minus) ++p;
+  const char* digits = p;
+  while (p != end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+  const char* const digitsEnd = p;
+  while (p != end && *p == ' ') ++p;
+  if (p != end && *p != '\0') return {};
+  if (digits == digitsEnd || digitsEnd - digits > 15) return {};
+  if (*digits != '0' || digitsEnd - digits == 1) {
+    if (minus && *digits == '0') return std::string_view(digits, 1);  // a zero carries no sign
+    return std::string_view(start, static_cast<std::size_t>(digitsEnd - start));
+  }
+  while (digitsEnd - digits > 1 && *digits == '0') ++digits;
+  const std::string_view unsigned_name(digits, static_cast<std::size_t>(digitsEnd - digits));
+  if (!minus || unsigned_name == "0") return unsigned_name;
+  room.assign(1, '-').append(unsigned_name);
+  return room;
+}
+
+// A whole number's name, from a look at two words or, failing that, the
+// scan of every byte; the same name either way.
+std::string_view WholeNumberName(std::string_view field, std::string& room) {
+  if (const std::string_view digits = RightAlignedDigits(field); digits.data() != nullptr) {
+    return digits;
+  }
+  return ScannedWholeNumberName(field, room);
+}
+
+// Any other number: as shapelib reads the field as a string, rounded to no
+// decimals and left-justified in 20 characters, made in `room`. Out of line,
+// so that none of it weighs on the whole numbers' path.
+[[gnu::noinline]] std::string_view RoundedNumberName(std::string_view field, std::string& room) {
+  room = FormatFixed(AtofClassic(FieldText(field)), 0, kLayerNameWidth, true);
+  return room;
+}
+
+// The layer of a numeric field's bytes (or of shapelib's text of them): a
+// whole number's name, plain, or else the rounded number. Small enough to
+// be inlined where every record's layer is read.
+[[gnu::always_inline]] inline RecordLayer NumberLayer(std::string_view field, std::string& room) {
+  if (const std::string_view whole = WholeNumberName(field, room); whole.data() != nullptr) {
+    return {RecordLayer::Kind::kPlainName, whole};
+  }
+  return {RecordLayer::Kind::kName, RoundedNumberName(field, room)};
+}
+
+}  // namespace
+
+std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room) {
+  char* end =
+      room.number.Append(AppendText(room.text.data(), "lvl_"), std::int64_t{recordIndex} + 1);
+  return {room.text.data(), static_cast<std::size_t>(end - room.text.data())};
+}
+
+void AttributeFields::SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,
+                                            const std::string& layerFieldText,
+                                            const std::string& elevationFieldName,
+                                            const TextEncoding& encoding, ConversionLog& log) {
+  table_ = table;
+  rows_ = TableRowsAhead(table);
+  rowCount_ = DBFGetRecordCount(table);
+  layerField_ = -1;
+  elevationField_ = -1;
+  TableText text(encoding);
+  FindLayerField(fieldCount, fieldNameBuffer, layerFieldText, text, log);
+  ListFieldsAndFindElevation(fieldCount, fieldNameBuffer, elevationFieldName, text, log);
+  log.AppendLine("proceeding with id = " + FormatInt(layerField_) +
+                 ", elevation = " + FormatInt(elevationField_));
+}
+
+void AttributeFields::FindLayerField(int fieldCount, char* fieldNameBuffer,
+                                     const std::string& layerFieldText, TableText& text,
+                                     ConversionLog& log) {
+  if (Trim(layerFieldText).empty()) return;
+  // A name the table's encoding cannot spell matches no field.
+  auto [typed, spelled] = text.FromUtf8(layerFieldText);
+  if (typed.size() > kTypedNameLimit) typed.resize(kTypedNameLimit);
+  for (int i = 0; spelled && i < fieldCount; ++i) {
+    DBFFieldType type = DBFGetFieldInfo(table_, i, fieldNameBuffer, nullptr, nullptr);
+    if (typed == fieldNameBuffer) {
+      layerField_ = i;
+      layerFieldType_ = type;
+      // Where shapelib itself finds the field's bytes in a record; a field
+      // that the header puts beyond a record's end is read through shapelib
+      // alone.
+      const int offset = table_->panFieldOffset[i];
+      const int size = table_->panFieldSize[i];
+      if (offset >= 0 && size >= 0 && offset <= table_->nRecordLength - size) {
+        layerFieldOffset_ = static_cast<std::size_t>(offset);
+        layerFieldSize_ = static_cast<std::size_t>(size);
+        layerFieldInRecord_ = true;
+      }
+      log.AppendLine("proceeding with field " + text.ToUtf8(fieldNameBuffer) + " for LayerNames");
+      return;
+    }
+  }
+  log.AppendLine("Id field " + text.ToUtf8(typed) + " not found, using default");
+}
+
+void AttributeFields::ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer,
+                                                 const std::string& elevationFieldName,
+                                                 TableText& text, ConversionLog& log) {
+  const auto [wanted, spelled] = text.FromUtf8(elevationFieldName);
+  for (int i = 0; i < fieldCount; ++i) {
+    DBFGetFieldInfo(table_, i, fieldNameBuffer, nullptr, nullptr);
+    log.AppendLine(FormatInt(i) + "：" + text.ToUtf8(Trim(fieldNameBuffer)));
+    if (spelled && wanted == fieldNameBuffer && CanHoldElevation(table_, i)) {
+      elevationField_ = i;
+      return;
+    }
+  }
+}
+
+RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
+  if (layerFieldInRecord_) {
+    const char* record = rows_.Row(recordIndex);
+    if (record == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
+    const std::string_view field(record + layerFieldOffset_, layerFieldSize_);
+    if (layerFieldType_ != FTString) return NumberLayer(field, layerName_);
+    layerName_.assign("lvl_").append(FieldText(field));
+    return {RecordLayer::Kind::kName, layerName_};
+  }
+  const char* value = DBFReadStringAttribute(table_, recordIndex, layerField_);
+  if (value == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
+  if (layerFieldType_ != FTString) return NumberLayer(value, layerName_);
+  layerName_.assign("lvl_").append(value);
+  return {RecordLayer::Kind::kName, layerName_};
+}
+
+// A text field's record that cannot be read has no value; a numeric field's
+// gives the number shapelib reads then.
+RecordLayer AttributeFields::NumberLayerOfUnreadRecord(std::int32_t recordIndex) {
+  if (layerFieldType_ == FTString) return {};
+  layerName_ = FormatFixed(DBFReadDoubleAttribute(table_, recordIndex, layerField_), 0,
+                           kLayerNameWidth, true);
+  return {RecordLayer::Kind::kName, layerName_};
+}
+
+double AttributeFields::RecordElevation(std::int32_t recordIndex) const {
+  if (elevationField_ < 0 || !HasRow(recordIndex)) return 0.0;
+  return DBFReadDoubleAttribute(table_, recordIndex, elevationField_);
+}
+
+}  // namespace dravik

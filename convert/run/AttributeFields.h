@@ -1,0 +1,112 @@
+// The attribute fields that steer a run: the layer field the user named, whose
+// values become layer names, and the elevation field ("ELEV" unless the user
+// names another), whose value becomes each record's Z. Searched once per run;
+// read once per record.
+#pragma once
+
+#include <shapefil.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "convert/ConversionLog.h"
+#include "convert/shapefile/TableRowsAhead.h"
+#include "rtl/NumberFormat.h"
+#include "rtl/RunningNumberText.h"
+#include "rtl/TableText.h"
+#include "rtl/TextEncoding.h"
+
+namespace dravik {
+
+// Room for "lvl_" and any record number, whose text is counted up from the
+// record before's.
+struct RecordNumberLayerRoom {
+  std::array<char, 4 + kMaxIntText> text{};
+  RunningNumberText number;
+};
+
+// The layer name of a record without a usable layer value, one layer per
+// record: "lvl_" and the record number (counted from 1), made in `room`.
+std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room);
+
+// A record's layer as the table gives it: the record number's (made where
+// the record is formatted) when there is no usable value, or a name, which may
+// be known to be plain (ASCII digits and "-" alone, which the drawing takes as
+// they are).
+struct RecordLayer {
+  enum class Kind { kRecordNumber, kName, kPlainName };
+  Kind kind = Kind::kRecordNumber;
+  std::string_view text;  // the name
+};
+
+class AttributeFields {
+ public:
+  // Room for 20 characters and a terminator; dBase names take at most 11.
+  static constexpr int kFieldNameBufferSize = 21;
+  // The typed layer field name is cut after this many bytes (in the table's
+  // encoding).
+  static constexpr std::size_t kTypedNameLimit = 15;
+
+  // Finds both fields, lists the table's fields in the log and reports the
+  // choice. `fieldNameBuffer` holds kFieldNameBufferSize bytes. The names
+  // come as typed (UTF-8) and are compared in the table's `encoding`, in
+  // which the log shows the table's names.
+  void SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,
+                             const std::string& layerFieldText,
+                             const std::string& elevationFieldName, const TextEncoding& encoding,
+                             ConversionLog& log);
+
+  bool HasLayerField() const { return layerField_ >= 0; }
+  bool HasRow(std::int32_t recordIndex) const {
+    return recordIndex >= 0 && recordIndex < rowCount_;
+  }
+
+  // The same fields, read through another handle of the same table: each
+  // thread that reads the table has one of its own.
+  AttributeFields WithTable(DBFHandle table) const {
+    AttributeFields copy = *this;
+    copy.table_ = table;
+    copy.rows_ = TableRowsAhead(table);
+    return copy;
+  }
+
+  // The record's layer: "lvl_" and a text value, or a numeric value's
+  // name: a whole number's digits unpadded (plain), any other number rounded
+  // to no decimals and left-justified in 20 characters. In the table's
+  // encoding, as the table holds them; the drawing trims blanks. Valid until
+  // the next call.
+  // The record number's for a record without a usable value
+  // (RecordNumberLayerName).
+  RecordLayer RecordLayerName(std::int32_t recordIndex) {
+    if (layerField_ < 0 || !HasRow(recordIndex)) return {};
+    return ReadLayerName(recordIndex);
+  }
+
+  // The record's elevation field value, or 0.0 without that field or row.
+  double RecordElevation(std::int32_t recordIndex) const;
+
+ private:
+  RecordLayer ReadLayerName(std::int32_t recordIndex);
+  RecordLayer NumberLayerOfUnreadRecord(std::int32_t recordIndex);
+  void FindLayerField(int fieldCount, char* fieldNameBuffer, const std::string& layerFieldText,
+                      TableText& text, ConversionLog& log);
+  void ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer,
+                                  const std::string& elevationFieldName, TableText& text,
+                                  ConversionLog& log);
+
+  DBFHandle table_ = nullptr;
+  TableRowsAhead rows_;  // the layer field's rows, read in turn
+  int rowCount_ = 0;
+  int layerField_ = -1;
+  DBFFieldType layerFieldType_ = FTString;
+  // Where the layer field's bytes lie in a record of the table.
+  std::size_t layerFieldOffset_ = 0;
+  std::size_t layerFieldSize_ = 0;
+  bool layerFieldInRecord_ = false;
+  int elevationField_ = -1;
+  std::string layerName_;
+};
+
+}  // namespace dravik

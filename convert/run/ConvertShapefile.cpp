@@ -1,0 +1,379 @@
+#include "convert/run/ConvertShapefile.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "convert/ConversionCancelled.h"
+#include "convert/ConversionError.h"
+#include "convert/coords/CoordinateTransform.h"
+#include "convert/coords/PrjFile.h"
+#include "convert/run/AttributeFields.h"
+#include "convert/run/FormattingPipeline.h"
+#include "convert/run/OutputPathCheck.h"
+#include "convert/run/TraceFile.h"
+#include "convert/shapefile/RecordIndexAhead.h"
+#include "convert/shapefile/ShapefileCheck.h"
+#include "convert/shapefile/ShapefileHandles.h"
+#include "dxf/DxfFile.h"
+#include "dxf/ShapeTypeGroups.h"
+#include "rtl/InOutError.h"
+#include "rtl/NumberFormat.h"
+#include "rtl/PathExt.h"
+#include "rtl/StrToInt.h"
+#include "rtl/TextEncoding.h"
+#include "rtl/Trim.h"
+
+namespace dravik {
+namespace {
+
+constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+
+// The run reports its progress and looks at the cancel flag after this much
+// work, counted as one per record and one per vertex (a batch of records ends
+// there): a few milliseconds at the speed of a run, so a cancel takes effect
+// at once while the checks cost nothing measurable. Within a long record the
+// formatting checks every so many vertices too.
+constexpr std::int64_t kWorkBetweenChecks = 16384;
+// A batch holds at most this many vertices: a longer record is formatted in
+// stretches, so that no batch's text grows with the records.
+constexpr std::int64_t kBatchVertices = RecordBatch::kVertexLimit;
+
+// What one run holds from its start to its end. Destroying it releases every
+// file and handle, on success and failure alike.
+class ConversionRun {
+ public:
+  ConversionRun(const ConversionOptions& options, ConversionLog& log)
+      : options_(options), log_(log) {
+    fieldNameBuffer_.fill(' ');
+    fieldNameBuffer_.back() = '\0';
+  }
+
+  void Run();
+
+  // Leaves no incomplete drawing behind a failure: the drawing's path keeps
+  // what it held; the trace of the records so far takes the trace's place.
+  void Abandon() noexcept {
+    dxf_.DiscardDxfFile();
+    trace_.CloseAfterFailure();
+  }
+
+ private:
+  void LogSummary(std::int32_t recordCount, std::int32_t shapeType, const double* minBound,
+                  const double* maxBound);
+  void PrepareReprojection(const std::string& baseName);
+  void WriteHeader(const double* minBound, const double* maxBound);
+  void ConvertRecords(std::int32_t recordCount);
+  ShapePtr ReadRecord(std::int32_t recordIndex, bool& layerFromTable, double& elevation);
+  std::unique_ptr<TableLayers> TableLayersOf() const;
+  void WriteBatch(const RecordBatch& batch);
+  void BatchWritten(const RecordBatch& batch);
+  TextEncoding TableEncoding() const;
+  // Reports progress and raises EConversionCancelled when the run is asked to stop.
+  void Check(std::int32_t recordsDone);
+
+  const ConversionOptions options_;
+  ConversionLog& log_;
+  std::string baseName_;   // the shapefile's path without its extension
+  std::string shapePath_;  // the main file, for messages
+  std::string tablePath_;  // the attribute table, for messages
+  std::array<char, AttributeFields::kFieldNameBufferSize> fieldNameBuffer_{};
+  ShpHandlePtr shp_;
+  DbfHandlePtr dbf_;
+  DxfFile dxf_;
+  TraceFile trace_;
+  AttributeFields fields_;
+  std::int32_t shapeType_ = 0;
+  bool vertexZ_ = false;         // each vertex's own Z instead of the record's elevation
+  bool readsElevation_ = false;  // whether the record's elevation is written at all
+  std::unique_ptr<CoordinateTransform> transform_;  // only when reprojecting
+  std::int32_t recordsTotal_ = 0;
+  // The drawing's bytes as far as the run's thread has been told: batches
+  // may be written on other threads meanwhile.
+  std::uint64_t bytesTold_ = 0;
+};
+
+std::string BoundsText(const double* bounds, const std::string& separator) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) text += ' ';
+    text += FormatFixed(bounds[i], 5, 17, false, separator);
+  }
+  return text;
+}
+
+// Creating the DXF file needs a file name. A path that names a folder ("",
+// "dir/", ".", "..") or leaves nothing once its extension is cut (".profile")
+// names none: ".dxf" would be a hidden file nobody asked for.
+std::string DxfFileName(const std::string& dxfPath) {
+  const std::string stem = RemoveFileExt(dxfPath);
+  const std::string name = SplitFolderAndName(stem).second;
+  if (name.empty() || name == "." || name == "..") return {};
+  return stem + ".dxf";
+}
+
+// True when no value is NaN or infinite. One pass without branches, which
+// the compiler turns into vector code.
+bool AllFinite(const double* values, std::int32_t count) {
+  // A point's one value: the vector code's set-up would cost more than it.
+  if (count == 1) return std::fabs(values[0]) <= std::numeric_limits<double>::max();
+  bool finite = true;
+  for (std::int32_t i = 0; i < count; ++i) {
+    finite &= std::fabs(values[i]) <= std::numeric_limits<double>::max();
+  }
+  return finite;
+}
+
+[[noreturn]] void ThrowNotANumber(std::int32_t recordIndex, const std::string& path) {
+  throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標が数ではありません", path);
+}
+
+void ConversionRun::Run() {
+  baseName_ = RemoveFileExt(options_.shapefilePath);
+  const std::string& baseName = baseName_;
+  const std::string dxfFileName = DxfFileName(options_.dxfPath);
+  const bool defaultTrace = options_.traceFilePath.empty();
+  const std::string tracePath = defaultTrace ? DefaultTraceFilePath() : options_.traceFilePath;
+  shapePath_ = baseName + ".shp";
+  tablePath_ = baseName + ".dbf";
+
+  CheckShapefileBeforeOpening(baseName);
+  shp_ = OpenShapeFile(baseName);
+  dbf_ = OpenAttributeTable(baseName);
+  const TextEncoding encoding = TableEncoding();
+  if (!options_.toCrs.empty()) PrepareReprojection(baseName);
+  if (dxfFileName.empty()) {
+    throw EInOutError(kIoPathNotFound, IoOperation::kCreate, options_.dxfPath);
+  }
+  CheckOutputsAreNotInputs(baseName, dxfFileName, tracePath);
+  dxf_.OpenDxfFile(dxfFileName);
+  dxf_.WriteVertexZOfEveryZType(options_.zFromGeometry);
+  dxf_.UseTextEncoding(encoding);
+
+  int recordCount = 0;
+  int shapeType = 0;
+  double minBound[4] = {};
+  double maxBound[4] = {};
+  SHPGetInfo(shp_.get(), &recordCount, &shapeType, minBound, maxBound);
+  shapeType_ = shapeType;
+  vertexZ_ = options_.zFromGeometry && IsVertexZType(shapeType);
+  readsElevation_ = !vertexZ_ && dxf_.WritesZ(shapeType);
+  LogSummary(recordCount, shapeType, minBound, maxBound);
+  if (!encoding.IsCodePage932()) log_.AppendLine("文字コード：" + encoding.name);
+  if (transform_) {
+    log_.AppendLine("座標系：" + transform_->SourceName() + " → " + transform_->TargetName());
+  }
+
+  if (defaultTrace) MakeDefaultTraceFolder();
+  trace_.Create(tracePath);
+  WriteHeader(minBound, maxBound);
+  const std::int32_t maxElements = MaxElementCount(options_.maxElementCountText);
+  const int fieldCount = DBFGetFieldCount(dbf_.get());
+  fields_.SelectAttributeFields(dbf_.get(), fieldCount, fieldNameBuffer_.data(),
+                                options_.layerFieldText, options_.elevationField, encoding, log_);
+
+  recordsTotal_ = std::max(0, std::min(recordCount, maxElements));
+  bytesTold_ = dxf_.BytesWritten();
+  Check(0);
+  ConvertRecords(recordsTotal_);
+  bytesTold_ = dxf_.BytesWritten();
+  Check(recordsTotal_);
+
+  dxf_.WriteDxfTrailer();
+  trace_.Close();
+  dxf_.CloseDxfFile();
+  shp_.reset();
+  dbf_.reset();
+}
+
+// The source system is the user's or the .prj's; every failure comes before
+// any file is created.
+void ConversionRun::PrepareReprojection(const std::string& baseName) {
+  std::optional<CrsText> source;
+  if (!options_.fromCrs.empty()) {
+    source = CrsText{options_.fromCrs, ""};
+  } else {
+    source = ReadPrjFile(baseName);
+  }
+  const CrsText target{options_.toCrs, ""};
+  if (!source) {
+    CoordinateTransform::CheckTarget(target);  // the user's own mistake comes first
+    throw EConversionError("変換元の座標系が分かりません（.prj ファイルがありません）",
+                           baseName + ".prj");
+  }
+  transform_ = std::make_unique<CoordinateTransform>(*source, target);
+}
+
+// The extents recorded in the shapefile's header; reprojected, a box that
+// still encloses every reprojected vertex inside them.
+void ConversionRun::WriteHeader(const double* minBound, const double* maxBound) {
+  Box box{minBound[0], minBound[1], maxBound[0], maxBound[1]};
+  if (transform_) {
+    const std::optional<Box> transformed = transform_->TransformBox(box);
+    if (!transformed) throw EConversionError("図面範囲の座標を変換できません", shapePath_);
+    box = *transformed;
+  }
+  dxf_.WriteDxfHeader(box.minX, box.minY, box.maxX, box.maxY);
+}
+
+// The encoding given for the run, or else the one the table declares.
+TextEncoding ConversionRun::TableEncoding() const {
+  if (options_.encoding.empty()) return DeclaredTextEncoding(DBFGetCodePage(dbf_.get()));
+  std::optional<TextEncoding> given = RecogniseTextEncoding(options_.encoding);
+  if (!given) throw EConversionError("文字コードが不明です: " + options_.encoding, tablePath_);
+  return *given;
+}
+
+void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,
+                               const double* minBound, const double* maxBound) {
+  const std::string separator = log_.DecimalSeparator();
+  log_.AppendLine("最小：" + BoundsText(minBound, separator));
+  log_.AppendLine("最大：" + BoundsText(maxBound, separator));
+  log_.AppendLine("オブジェクト数： " + FormatInt(recordCount));
+  log_.AppendLine(std::string("タイプ：") + SHPTypeName(shapeType));
+}
+
+void ConversionRun::Check(std::int32_t recordsDone) {
+  if (options_.progress) options_.progress({recordsDone, recordsTotal_, bytesTold_});
+  if (options_.cancelRequested != nullptr &&
+      options_.cancelRequested->load(std::memory_order_relaxed)) {
+    throw EConversionCancelled();
+  }
+}
+
+// The records are read here and formatted and written by the pipeline, in
+// their order. A record that cannot be converted stops the run after the
+// records before it are written.
+void ConversionRun::ConvertRecords(std::int32_t recordCount) {
+  FormattingPipeline pipeline(
+      options_.formatThreads,
+      [this] {
+        return BatchFormatter(dxf_.NewEntityText(), shapeType_, vertexZ_, TableLayersOf());
+      },
+      [this](std::int32_t recordIndex) { Check(recordIndex); },
+      [this](const RecordBatch& batch) { WriteBatch(batch); },
+      [this](const RecordBatch& batch) { BatchWritten(batch); });
+  RecordIndexAhead index(*shp_, recordCount);
+  std::int64_t workSinceCheck = 0;
+  for (std::int32_t i = 0; i < recordCount; ++i) {
+    index.Before(i);
+    bool layerFromTable = false;
+    double elevation = 0.0;
+    ShapePtr shape;
+    try {
+      shape = ReadRecord(i, layerFromTable, elevation);
+    } catch (...) {
+      pipeline.Finish();
+      throw;
+    }
+    const std::int32_t vertexCount = shape->nVertices;
+    if (RecordBatch::IsRunRecord(*shape)) {
+      if (pipeline.Filling().VertexCount() >= kBatchVertices) pipeline.Submit();
+      pipeline.Filling().AddRunRecord(i, *shape, layerFromTable, elevation, vertexZ_);
+    } else {
+      // A stretch of the record in each batch until it is all in.
+      RecordBatch::Position at;
+      for (;;) {
+        RecordBatch& batch = pipeline.Filling();
+        if (batch.VertexCount() >= kBatchVertices) {
+          pipeline.Submit();
+          continue;
+        }
+        at = batch.Add(i, *shape, at,
+                       static_cast<std::int32_t>(kBatchVertices - batch.VertexCount()),
+                       layerFromTable, elevation, vertexZ_);
+        if (at.vertex >= vertexCount) break;
+      }
+    }
+    workSinceCheck += 1 + static_cast<std::int64_t>(vertexCount);
+    if (workSinceCheck >= kWorkBetweenChecks) {
+      workSinceCheck = 0;
+      pipeline.Filling().CheckAfter(i + 1);
+      pipeline.Submit();
+    }
+  }
+  pipeline.Finish();
+}
+
+// A formatter's own reading of the layer field, when there is one to read.
+std::unique_ptr<TableLayers> ConversionRun::TableLayersOf() const {
+  if (!fields_.HasLayerField()) return nullptr;
+  DbfHandlePtr table = OpenAttributeTable(baseName_);
+  AttributeFields fields = fields_.WithTable(table.get());
+  return std::make_unique<TableLayers>(TableLayers{std::move(table), std::move(fields)});
+}
+
+void ConversionRun::WriteBatch(const RecordBatch& batch) {
+  const std::string_view entities = batch.entities.View();
+  const std::string_view trace = batch.trace.View();
+  RecordBatch::Piece done;
+  for (const RecordBatch::Piece& piece : batch.pieces) {
+    trace_.WriteLines(trace.substr(done.traceEnd, piece.traceEnd - done.traceEnd));
+    dxf_.WriteEntities(entities.substr(done.entityEnd, piece.entityEnd - done.entityEnd));
+    done = piece;
+  }
+}
+
+void ConversionRun::BatchWritten(const RecordBatch& batch) {
+  bytesTold_ += batch.entities.Size();
+  if (batch.CheckAfter() >= 0) Check(batch.CheckAfter());
+}
+
+// Reads record `recordIndex`, whether its layer comes from the table, and its
+// elevation, reprojected where asked, and checks that every number to be
+// written is one.
+ShapePtr ConversionRun::ReadRecord(std::int32_t recordIndex, bool& layerFromTable,
+                                   double& elevation) {
+  // The layer itself is read where the record is formatted.
+  layerFromTable = fields_.HasLayerField() && fields_.HasRow(recordIndex);
+  elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
+  ShapePtr shape(SHPReadObject(shp_.get(), recordIndex));
+  if (!shape) {
+    throw EConversionError("レコード " + FormatInt(recordIndex) + " を読み込めません", shapePath_);
+  }
+  const std::int32_t vertexCount = shape->nVertices;
+  const double* vertexZ = vertexZ_ ? shape->padfZ : nullptr;
+  // A DXF number cannot be NaN or infinite: neither a coordinate nor a Z
+  // that will be written.
+  if (!AllFinite(shape->padfX, vertexCount) || !AllFinite(shape->padfY, vertexCount) ||
+      (vertexZ != nullptr && !AllFinite(vertexZ, vertexCount))) {
+    ThrowNotANumber(recordIndex, shapePath_);
+  }
+  if (vertexZ == nullptr && vertexCount > 0 && dxf_.WritesZ(shapeType_) &&
+      !std::isfinite(elevation)) {
+    ThrowNotANumber(recordIndex, tablePath_);
+  }
+  if (transform_ && !transform_->Transform(shape->padfX, shape->padfY, vertexCount)) {
+    throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標を変換できません",
+                           shapePath_);
+  }
+  return shape;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseMaxElementCount(const std::string& maxElementCountText) {
+  if (Trim(maxElementCountText).empty()) return kNoLimit;
+  // The text as given, not trimmed: a trailing blank makes it no number.
+  return TryStrToInt(maxElementCountText);
+}
+
+std::int32_t MaxElementCount(const std::string& maxElementCountText) {
+  return ParseMaxElementCount(maxElementCountText).value_or(-1);
+}
+
+void ConvertShapefile(const ConversionOptions& options, ConversionLog& log) {
+  ConversionRun run(options, log);
+  try {
+    run.Run();
+  } catch (...) {
+    run.Abandon();
+    throw;
+  }
+}
+
+}  // namespace dravik

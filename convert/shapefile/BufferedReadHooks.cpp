@@ -1,0 +1,191 @@
+#include "convert/shapefile/BufferedReadHooks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "rtl/FdIo.h"
+#include "rtl/UniqueFd.h"
+
+namespace dravik {
+namespace {
+
+class BufferedReadFile {
+ public:
+  // Small enough to stay in the cache, large enough that a run of short
+  // records costs one system call per many records.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  BufferedReadFile(UniqueFd fd, std::uint64_t size, std::unique_ptr<char[]> buffer)
+      : fd_(std::move(fd)), size_(size), buffer_(std::move(buffer)) {}
+
+  // Copies `count` bytes from the position on and moves past them when the
+  // buffer holds them all, as it does for most reads; false otherwise.
+  bool ReadBuffered(char* out, std::size_t count) {
+    const std::uint64_t offset = position_ - bufferStart_;  // huge when before the buffer
+    if (offset > bufferLength_ || count > bufferLength_ - offset) return false;
+    std::memcpy(out, buffer_.get() + offset, count);
+    position_ += count;
+    return true;
+  }
+
+  // Copies up to `count` bytes from the position on and moves past them;
+  // fewer at the end of the file or after a read error.
+  [[gnu::noinline]] std::size_t Read(char* out, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+      if (position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_) {
+        std::size_t offset = static_cast<std::size_t>(position_ - bufferStart_);
+        std::size_t n = std::min(count - done, bufferLength_ - offset);
+        std::memcpy(out + done, buffer_.get() + offset, n);
+        done += n;
+        position_ += n;
+        continue;
+      }
+      // A read larger than the buffer goes straight to the caller.
+      if (count - done >= kBufferSize) {
+        ssize_t n = PreadFull(out + done, count - done, position_);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+        position_ += static_cast<std::uint64_t>(n);
+        break;
+      }
+      if (!Fill()) break;
+    }
+    return done;
+  }
+
+  int Seek(std::uint64_t offset, int whence) {
+    switch (whence) {
+      case SEEK_SET:
+        position_ = offset;
+        return 0;
+      case SEEK_CUR:
+        position_ += offset;  // a negative offset arrives wrapped around
+        return 0;
+      case SEEK_END:
+        position_ = size_ + offset;
+        return 0;
+      default:
+        errno = EINVAL;
+        return -1;
+    }
+  }
+
+  std::uint64_t Tell() const { return position_; }
+
+  int Close() { return CloseFd(SystemFdCalls(), fd_.Release()) == 0 ? 0 : EOF; }
+
+ private:
+  // Loads the buffer with the bytes from the position on; false at the end
+  // of the file or on an error.
+  bool Fill() {
+    bufferLength_ = 0;
+    if (position_ >= size_) return false;
+    ssize_t n = PreadFull(buffer_.get(), kBufferSize, position_);
+    if (n <= 0) return false;
+    bufferStart_ = position_;
+    bufferLength_ = static_cast<std::size_t>(n);
+    return true;
+  }
+
+  ssize_t PreadFull(char* out, std::size_t count, std::uint64_t at) const {
+    return PreadAll(SystemFdCalls(), fd_.Get(), out, count, static_cast<off_t>(at));
+  }
+
+  UniqueFd fd_;
+  std::uint64_t size_;
+  std::unique_ptr<char[]> buffer_;
+  std::uint64_t bufferStart_ = 0;
+  std::size_t bufferLength_ = 0;
+  std::uint64_t position_ = 0;
+};
+
+BufferedReadFile* FileOf(SAFile file) {
+  return reinterpret_cast<BufferedReadFile*>(file);
+}
+
+// shapelib is C: nothing may leave these functions as an exception. The
+// file is owned by shapelib's handle from Open to Close.
+SAFile Open(const char* path, const char* access) noexcept {
+  if (std::strpbrk(access, "wa+") != nullptr) {
+    errno = EACCES;
+    return nullptr;
+  }
+  // Without O_NONBLOCK a FIFO would wait here for a writer; it and any other
+  // file that is not regular is refused below, before a byte is read.
+  UniqueFd fd(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.IsOpen()) return nullptr;
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  try {
+    auto file = std::make_unique<BufferedReadFile>(
+        std::move(fd), static_cast<std::uint64_t>(st.st_size),
+        std::make_unique_for_overwrite<char[]>(BufferedReadFile::kBufferSize));
+    return reinterpret_cast<SAFile>(file.release());
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+}
+
+// Called several times for every record: no division unless a read falls
+// short.
+SAOffset Read(void* out, SAOffset size, SAOffset count, SAFile file) {
+  std::size_t total = 0;
+  if (size == 0 || count == 0 || __builtin_mul_overflow(size, count, &total)) return 0;
+  BufferedReadFile* const buffered = FileOf(file);
+  if (buffered->ReadBuffered(static_cast<char*>(out), total)) return count;
+  const std::size_t bytes = buffered->Read(static_cast<char*>(out), total);
+  return bytes == total ? count : bytes / size;
+}
+
+SAOffset Write(void*, SAOffset, SAOffset, SAFile) {
+  errno = EBADF;
+  return 0;
+}
+
+SAOffset Seek(SAFile file, SAOffset offset, int whence) {
+  return static_cast<SAOffset>(FileOf(file)->Seek(offset, whence));
+}
+
+SAOffset Tell(SAFile file) {
+  return FileOf(file)->Tell();
+}
+
+int Flush(SAFile) {
+  return 0;
+}
+
+int Close(SAFile file) {
+  const std::unique_ptr<BufferedReadFile> owned(FileOf(file));
+  return owned->Close();
+}
+
+}  // namespace
+
+void SetBufferedReadHooks(SAHooks& hooks) {
+  hooks.FOpen = Open;
+  hooks.FRead = Read;
+  hooks.FWrite = Write;
+  hooks.FSeek = Seek;
+  hooks.FTell = Tell;
+  hooks.FFlush = Flush;
+  hooks.FClose = Close;
+}
+
+SAOffset ReadItemsAt(SAHooks& hooks, SAFile file, SAOffset at, void* into, SAOffset itemSize,
+                     SAOffset count) {
+  if (hooks.FSeek(file, at, SEEK_SET) != 0) return 0;
+  return std::min(hooks.FRead(into, itemSize, count, file), count);
+}
+
+}  // namespace dravik
