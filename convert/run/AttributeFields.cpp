@@ -18,8 +18,8 @@ constexpr int kLayerNameWidth = 20;
 
 // A date, a logical or a memo block number read as a number would give a Z
 // such as 20240131; such a field gives no elevation.
-bool CanHoldElevation(DBFHandle table, int field) {
-  const char type = DBFGetNativeFieldType(table, field);
+bool CanHoldElevation(const TableField& field) {
+  const char type = field.nativeType;
   return type != 'D' && type != 'L' && type != 'M';
 }
 
@@ -142,77 +142,62 @@ std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLay
   return {room.text.data(), static_cast<std::size_t>(end - room.text.data())};
 }
 
-void AttributeFields::SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,
+void AttributeFields::SelectAttributeFields(AttributeTable& table,
                                             const std::string& layerFieldText,
                                             const std::string& elevationFieldName,
                                             const TextEncoding& encoding, ConversionLog& log) {
-  table_ = table;
-  rows_ = TableRowsAhead(table);
-  rowCount_ = DBFGetRecordCount(table);
+  table_ = &table;
+  rowCount_ = table.RecordCount();
   layerField_ = -1;
   elevationField_ = -1;
   TableText text(encoding);
-  FindLayerField(fieldCount, fieldNameBuffer, layerFieldText, text, log);
-  ListFieldsAndFindElevation(fieldCount, fieldNameBuffer, elevationFieldName, text, log);
+  FindLayerField(layerFieldText, text, log);
+  ListFieldsAndFindElevation(elevationFieldName, text, log);
   log.AppendLine("proceeding with id = " + FormatInt(layerField_) +
                  ", elevation = " + FormatInt(elevationField_));
 }
 
-void AttributeFields::FindLayerField(int fieldCount, char* fieldNameBuffer,
-                                     const std::string& layerFieldText, TableText& text,
+void AttributeFields::FindLayerField(const std::string& layerFieldText, TableText& text,
                                      ConversionLog& log) {
   if (Trim(layerFieldText).empty()) return;
   // A name the table's encoding cannot spell matches no field.
   auto [typed, spelled] = text.FromUtf8(layerFieldText);
   if (typed.size() > kTypedNameLimit) typed.resize(kTypedNameLimit);
-  for (int i = 0; spelled && i < fieldCount; ++i) {
-    DBFFieldType type = DBFGetFieldInfo(table_, i, fieldNameBuffer, nullptr, nullptr);
-    if (typed == fieldNameBuffer) {
-      layerField_ = i;
-      layerFieldType_ = type;
-      // Where shapelib itself finds the field's bytes in a record; a field
-      // that the header puts beyond a record's end is read through shapelib
-      // alone.
-      const int offset = table_->panFieldOffset[i];
-      const int size = table_->panFieldSize[i];
-      if (offset >= 0 && size >= 0 && offset <= table_->nRecordLength - size) {
-        layerFieldOffset_ = static_cast<std::size_t>(offset);
-        layerFieldSize_ = static_cast<std::size_t>(size);
-        layerFieldInRecord_ = true;
-      }
-      log.AppendLine("proceeding with field " + text.ToUtf8(fieldNameBuffer) + " for LayerNames");
+  const std::vector<TableField>& fields = table_->Fields();
+  for (std::size_t i = 0; spelled && i < fields.size(); ++i) {
+    if (typed == fields[i].name) {
+      layerField_ = static_cast<int>(i);
+      layerFieldType_ = fields[i].type;
+      log.AppendLine("proceeding with field " + text.ToUtf8(fields[i].name) + " for LayerNames");
       return;
     }
   }
   log.AppendLine("Id field " + text.ToUtf8(typed) + " not found, using default");
 }
 
-void AttributeFields::ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer,
-                                                 const std::string& elevationFieldName,
+void AttributeFields::ListFieldsAndFindElevation(const std::string& elevationFieldName,
                                                  TableText& text, ConversionLog& log) {
   const auto [wanted, spelled] = text.FromUtf8(elevationFieldName);
-  for (int i = 0; i < fieldCount; ++i) {
-    DBFGetFieldInfo(table_, i, fieldNameBuffer, nullptr, nullptr);
-    log.AppendLine(FormatInt(i) + "：" + text.ToUtf8(Trim(fieldNameBuffer)));
-    if (spelled && wanted == fieldNameBuffer && CanHoldElevation(table_, i)) {
-      elevationField_ = i;
+  const std::vector<TableField>& fields = table_->Fields();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    log.AppendLine(FormatInt(static_cast<int>(i)) + "：" + text.ToUtf8(Trim(fields[i].name)));
+    if (spelled && wanted == fields[i].name && CanHoldElevation(fields[i])) {
+      elevationField_ = static_cast<int>(i);
       return;
     }
   }
 }
 
 RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
-  if (layerFieldInRecord_) {
-    const char* record = rows_.Row(recordIndex);
-    if (record == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
-    const std::string_view field(record + layerFieldOffset_, layerFieldSize_);
-    if (layerFieldType_ != FTString) return NumberLayer(field, layerName_);
+  if (const std::string_view field = table_->FieldBytes(recordIndex, layerField_);
+      field.data() != nullptr) {
+    if (layerFieldType_ != FieldType::kText) return NumberLayer(field, layerName_);
     layerName_.assign("lvl_").append(FieldText(field));
     return {RecordLayer::Kind::kName, layerName_};
   }
-  const char* value = DBFReadStringAttribute(table_, recordIndex, layerField_);
+  const char* value = table_->ReadText(recordIndex, layerField_);
   if (value == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
-  if (layerFieldType_ != FTString) return NumberLayer(value, layerName_);
+  if (layerFieldType_ != FieldType::kText) return NumberLayer(value, layerName_);
   layerName_.assign("lvl_").append(value);
   return {RecordLayer::Kind::kName, layerName_};
 }
@@ -220,15 +205,14 @@ RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
 // A text field's record that cannot be read has no value; a numeric field's
 // gives the number shapelib reads then.
 RecordLayer AttributeFields::NumberLayerOfUnreadRecord(std::int32_t recordIndex) {
-  if (layerFieldType_ == FTString) return {};
-  layerName_ = FormatFixed(DBFReadDoubleAttribute(table_, recordIndex, layerField_), 0,
-                           kLayerNameWidth, true);
+  if (layerFieldType_ == FieldType::kText) return {};
+  layerName_ = FormatFixed(table_->ReadNumber(recordIndex, layerField_), 0, kLayerNameWidth, true);
   return {RecordLayer::Kind::kName, layerName_};
 }
 
 double AttributeFields::RecordElevation(std::int32_t recordIndex) const {
   if (elevationField_ < 0 || !HasRow(recordIndex)) return 0.0;
-  return DBFReadDoubleAttribute(table_, recordIndex, elevationField_);
+  return table_->ReadNumber(recordIndex, elevationField_);
 }
 
 }  // namespace dravik

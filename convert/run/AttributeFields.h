@@ -4,15 +4,13 @@
 // read once per record.
 #pragma once
 
-#include <shapefil.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "convert/ConversionLog.h"
-#include "convert/shapefile/TableRowsAhead.h"
+#include "convert/shapefile/AttributeTable.h"
 #include "rtl/NumberFormat.h"
 #include "rtl/RunningNumberText.h"
 #include "rtl/TableText.h"
@@ -43,18 +41,15 @@ struct RecordLayer {
 
 class AttributeFields {
  public:
-  // Room for 20 characters and a terminator; dBase names take at most 11.
-  static constexpr int kFieldNameBufferSize = 21;
   // The typed layer field name is cut after this many bytes (in the table's
   // encoding).
   static constexpr std::size_t kTypedNameLimit = 15;
 
-  // Finds both fields, lists the table's fields in the log and reports the
-  // choice. `fieldNameBuffer` holds kFieldNameBufferSize bytes. The names
-  // come as typed (UTF-8) and are compared in the table's `encoding`, in
-  // which the log shows the table's names.
-  void SelectAttributeFields(DBFHandle table, int fieldCount, char* fieldNameBuffer,
-                             const std::string& layerFieldText,
+  // Finds both fields in `table`, which must outlive this object, lists the
+  // table's fields in the log and reports the choice. The names come as
+  // typed (UTF-8) and are compared in the table's `encoding`, in which the
+  // log shows the table's names.
+  void SelectAttributeFields(AttributeTable& table, const std::string& layerFieldText,
                              const std::string& elevationFieldName, const TextEncoding& encoding,
                              ConversionLog& log);
 
@@ -65,10 +60,9 @@ class AttributeFields {
 
   // The same fields, read through another handle of the same table: each
   // thread that reads the table has one of its own.
-  AttributeFields WithTable(DBFHandle table) const {
+  AttributeFields WithTable(AttributeTable& table) const {
     AttributeFields copy = *this;
-    copy.table_ = table;
-    copy.rows_ = TableRowsAhead(table);
+    copy.table_ = &table;
     return copy;
   }
 
@@ -90,21 +84,14 @@ class AttributeFields {
  private:
   RecordLayer ReadLayerName(std::int32_t recordIndex);
   RecordLayer NumberLayerOfUnreadRecord(std::int32_t recordIndex);
-  void FindLayerField(int fieldCount, char* fieldNameBuffer, const std::string& layerFieldText,
-                      TableText& text, ConversionLog& log);
-  void ListFieldsAndFindElevation(int fieldCount, char* fieldNameBuffer,
-                                  const std::string& elevationFieldName, TableText& text,
+  void FindLayerField(const std::string& layerFieldText, TableText& text, ConversionLog& log);
+  void ListFieldsAndFindElevation(const std::string& elevationFieldName, TableText& text,
                                   ConversionLog& log);
 
-  DBFHandle table_ = nullptr;
-  TableRowsAhead rows_;  // the layer field's rows, read in turn
+  AttributeTable* table_ = nullptr;
   int rowCount_ = 0;
   int layerField_ = -1;
-  DBFFieldType layerFieldType_ = FTString;
-  // Where the layer field's bytes lie in a record of the table.
-  std::size_t layerFieldOffset_ = 0;
-  std::size_t layerFieldSize_ = 0;
-  bool layerFieldInRecord_ = false;
+  FieldType layerFieldType_ = FieldType::kText;
   int elevationField_ = -1;
   std::string layerName_;
 };

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "convert/ConversionCancelled.h"
 #include "convert/ConversionError.h"
@@ -16,9 +17,9 @@
 #include "convert/run/FormattingPipeline.h"
 #include "convert/run/OutputPathCheck.h"
 #include "convert/run/TraceFile.h"
-#include "convert/shapefile/RecordIndexAhead.h"
+#include "convert/shapefile/AttributeTable.h"
+#include "convert/shapefile/ShapeFile.h"
 #include "convert/shapefile/ShapefileCheck.h"
-#include "convert/shapefile/ShapefileHandles.h"
 #include "dxf/DxfFile.h"
 #include "dxf/ShapeTypeGroups.h"
 #include "rtl/InOutError.h"
@@ -48,10 +49,7 @@ constexpr std::int64_t kBatchVertices = RecordBatch::kVertexLimit;
 class ConversionRun {
  public:
   ConversionRun(const ConversionOptions& options, ConversionLog& log)
-      : options_(options), log_(log) {
-    fieldNameBuffer_.fill(' ');
-    fieldNameBuffer_.back() = '\0';
-  }
+      : options_(options), log_(log) {}
 
   void Run();
 
@@ -68,7 +66,7 @@ class ConversionRun {
   void PrepareReprojection(const std::string& baseName);
   void WriteHeader(const double* minBound, const double* maxBound);
   void ConvertRecords(std::int32_t recordCount);
-  ShapePtr ReadRecord(std::int32_t recordIndex, bool& layerFromTable, double& elevation);
+  ShapeRecord ReadRecord(std::int32_t recordIndex, bool& layerFromTable, double& elevation);
   std::unique_ptr<TableLayers> TableLayersOf() const;
   void WriteBatch(const RecordBatch& batch);
   void BatchWritten(const RecordBatch& batch);
@@ -81,9 +79,8 @@ class ConversionRun {
   std::string baseName_;   // the shapefile's path without its extension
   std::string shapePath_;  // the main file, for messages
   std::string tablePath_;  // the attribute table, for messages
-  std::array<char, AttributeFields::kFieldNameBufferSize> fieldNameBuffer_{};
-  ShpHandlePtr shp_;
-  DbfHandlePtr dbf_;
+  std::unique_ptr<ShapeFile> shapes_;
+  std::unique_ptr<AttributeTable> table_;
   DxfFile dxf_;
   TraceFile trace_;
   AttributeFields fields_;
@@ -91,6 +88,8 @@ class ConversionRun {
   bool vertexZ_ = false;         // each vertex's own Z instead of the record's elevation
   bool readsElevation_ = false;  // whether the record's elevation is written at all
   std::unique_ptr<CoordinateTransform> transform_;  // only when reprojecting
+  std::vector<double> projectedX_;                  // a record's vertices, reprojected
+  std::vector<double> projectedY_;
   std::int32_t recordsTotal_ = 0;
   // The drawing's bytes as far as the run's thread has been told: batches
   // may be written on other threads meanwhile.
@@ -142,8 +141,8 @@ void ConversionRun::Run() {
   tablePath_ = baseName + ".dbf";
 
   CheckShapefileBeforeOpening(baseName);
-  shp_ = OpenShapeFile(baseName);
-  dbf_ = OpenAttributeTable(baseName);
+  shapes_ = std::make_unique<ShapeFile>(baseName);
+  table_ = std::make_unique<AttributeTable>(baseName);
   const TextEncoding encoding = TableEncoding();
   if (!options_.toCrs.empty()) PrepareReprojection(baseName);
   if (dxfFileName.empty()) {
@@ -154,11 +153,11 @@ void ConversionRun::Run() {
   dxf_.WriteVertexZOfEveryZType(options_.zFromGeometry);
   dxf_.UseTextEncoding(encoding);
 
-  int recordCount = 0;
-  int shapeType = 0;
-  double minBound[4] = {};
-  double maxBound[4] = {};
-  SHPGetInfo(shp_.get(), &recordCount, &shapeType, minBound, maxBound);
+  const ShapefileInfo info = shapes_->Info();
+  const std::int32_t recordCount = info.recordCount;
+  const std::int32_t shapeType = info.shapeType;
+  const double* minBound = info.minBound.data();
+  const double* maxBound = info.maxBound.data();
   shapeType_ = shapeType;
   vertexZ_ = options_.zFromGeometry && IsVertexZType(shapeType);
   readsElevation_ = !vertexZ_ && dxf_.WritesZ(shapeType);
@@ -172,9 +171,8 @@ void ConversionRun::Run() {
   trace_.Create(tracePath);
   WriteHeader(minBound, maxBound);
   const std::int32_t maxElements = MaxElementCount(options_.maxElementCountText);
-  const int fieldCount = DBFGetFieldCount(dbf_.get());
-  fields_.SelectAttributeFields(dbf_.get(), fieldCount, fieldNameBuffer_.data(),
-                                options_.layerFieldText, options_.elevationField, encoding, log_);
+  fields_.SelectAttributeFields(*table_, options_.layerFieldText, options_.elevationField, encoding,
+                                log_);
 
   recordsTotal_ = std::max(0, std::min(recordCount, maxElements));
   bytesTold_ = dxf_.BytesWritten();
@@ -186,8 +184,8 @@ void ConversionRun::Run() {
   dxf_.WriteDxfTrailer();
   trace_.Close();
   dxf_.CloseDxfFile();
-  shp_.reset();
-  dbf_.reset();
+  shapes_.reset();
+  table_.reset();
 }
 
 // The source system is the user's or the .prj's; every failure comes before
@@ -222,7 +220,10 @@ void ConversionRun::WriteHeader(const double* minBound, const double* maxBound) 
 
 // The encoding given for the run, or else the one the table declares.
 TextEncoding ConversionRun::TableEncoding() const {
-  if (options_.encoding.empty()) return DeclaredTextEncoding(DBFGetCodePage(dbf_.get()));
+  if (options_.encoding.empty()) {
+    const std::optional<std::string> declared = table_->DeclaredCodePage();
+    return DeclaredTextEncoding(declared ? declared->c_str() : nullptr);
+  }
   std::optional<TextEncoding> given = RecogniseTextEncoding(options_.encoding);
   if (!given) throw EConversionError("文字コードが不明です: " + options_.encoding, tablePath_);
   return *given;
@@ -234,7 +235,7 @@ void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,
   log_.AppendLine("最小：" + BoundsText(minBound, separator));
   log_.AppendLine("最大：" + BoundsText(maxBound, separator));
   log_.AppendLine("オブジェクト数： " + FormatInt(recordCount));
-  log_.AppendLine(std::string("タイプ：") + SHPTypeName(shapeType));
+  log_.AppendLine(std::string("タイプ：") + ShapeFile::TypeName(shapeType));
 }
 
 void ConversionRun::Check(std::int32_t recordsDone) {
@@ -257,23 +258,21 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
       [this](std::int32_t recordIndex) { Check(recordIndex); },
       [this](const RecordBatch& batch) { WriteBatch(batch); },
       [this](const RecordBatch& batch) { BatchWritten(batch); });
-  RecordIndexAhead index(*shp_, recordCount);
   std::int64_t workSinceCheck = 0;
   for (std::int32_t i = 0; i < recordCount; ++i) {
-    index.Before(i);
     bool layerFromTable = false;
     double elevation = 0.0;
-    ShapePtr shape;
+    ShapeRecord shape;
     try {
       shape = ReadRecord(i, layerFromTable, elevation);
     } catch (...) {
       pipeline.Finish();
       throw;
     }
-    const std::int32_t vertexCount = shape->nVertices;
-    if (RecordBatch::IsRunRecord(*shape)) {
+    const std::int32_t vertexCount = shape.vertexCount;
+    if (RecordBatch::IsRunRecord(shape)) {
       if (pipeline.Filling().VertexCount() >= kBatchVertices) pipeline.Submit();
-      pipeline.Filling().AddRunRecord(i, *shape, layerFromTable, elevation, vertexZ_);
+      pipeline.Filling().AddRunRecord(i, shape, layerFromTable, elevation, vertexZ_);
     } else {
       // A stretch of the record in each batch until it is all in.
       RecordBatch::Position at;
@@ -283,9 +282,9 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
           pipeline.Submit();
           continue;
         }
-        at = batch.Add(i, *shape, at,
-                       static_cast<std::int32_t>(kBatchVertices - batch.VertexCount()),
-                       layerFromTable, elevation, vertexZ_);
+        at =
+            batch.Add(i, shape, at, static_cast<std::int32_t>(kBatchVertices - batch.VertexCount()),
+                      layerFromTable, elevation, vertexZ_);
         if (at.vertex >= vertexCount) break;
       }
     }
@@ -302,8 +301,8 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
 // A formatter's own reading of the layer field, when there is one to read.
 std::unique_ptr<TableLayers> ConversionRun::TableLayersOf() const {
   if (!fields_.HasLayerField()) return nullptr;
-  DbfHandlePtr table = OpenAttributeTable(baseName_);
-  AttributeFields fields = fields_.WithTable(table.get());
+  auto table = std::make_unique<AttributeTable>(baseName_);
+  AttributeFields fields = fields_.WithTable(*table);
   return std::make_unique<TableLayers>(TableLayers{std::move(table), std::move(fields)});
 }
 
@@ -326,20 +325,21 @@ void ConversionRun::BatchWritten(const RecordBatch& batch) {
 // Reads record `recordIndex`, whether its layer comes from the table, and its
 // elevation, reprojected where asked, and checks that every number to be
 // written is one.
-ShapePtr ConversionRun::ReadRecord(std::int32_t recordIndex, bool& layerFromTable,
-                                   double& elevation) {
+ShapeRecord ConversionRun::ReadRecord(std::int32_t recordIndex, bool& layerFromTable,
+                                      double& elevation) {
   // The layer itself is read where the record is formatted.
   layerFromTable = fields_.HasLayerField() && fields_.HasRow(recordIndex);
   elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
-  ShapePtr shape(SHPReadObject(shp_.get(), recordIndex));
-  if (!shape) {
+  const ShapeRecord* read = shapes_->Read(recordIndex);
+  if (read == nullptr) {
     throw EConversionError("レコード " + FormatInt(recordIndex) + " を読み込めません", shapePath_);
   }
-  const std::int32_t vertexCount = shape->nVertices;
-  const double* vertexZ = vertexZ_ ? shape->padfZ : nullptr;
+  ShapeRecord shape = *read;
+  const std::int32_t vertexCount = shape.vertexCount;
+  const double* vertexZ = vertexZ_ ? shape.z : nullptr;
   // A DXF number cannot be NaN or infinite: neither a coordinate nor a Z
   // that will be written.
-  if (!AllFinite(shape->padfX, vertexCount) || !AllFinite(shape->padfY, vertexCount) ||
+  if (!AllFinite(shape.x, vertexCount) || !AllFinite(shape.y, vertexCount) ||
       (vertexZ != nullptr && !AllFinite(vertexZ, vertexCount))) {
     ThrowNotANumber(recordIndex, shapePath_);
   }
@@ -347,9 +347,16 @@ ShapePtr ConversionRun::ReadRecord(std::int32_t recordIndex, bool& layerFromTabl
       !std::isfinite(elevation)) {
     ThrowNotANumber(recordIndex, tablePath_);
   }
-  if (transform_ && !transform_->Transform(shape->padfX, shape->padfY, vertexCount)) {
-    throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標を変換できません",
-                           shapePath_);
+  if (transform_) {
+    // Reprojected in memory of the run's own: the reader's stays as read.
+    projectedX_.assign(shape.x, shape.x + vertexCount);
+    projectedY_.assign(shape.y, shape.y + vertexCount);
+    if (!transform_->Transform(projectedX_.data(), projectedY_.data(), vertexCount)) {
+      throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標を変換できません",
+                             shapePath_);
+    }
+    shape.x = projectedX_.data();
+    shape.y = projectedY_.data();
   }
   return shape;
 }

@@ -52,11 +52,11 @@ void RecordBatch::StartRun(std::int32_t recordIndex, bool layerFromTable, double
       {recordIndex, 1, 0, {}, 1, x_.size(), partStarts_.size(), layerFromTable, elevation, 1});
 }
 
-RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject& shape,
+RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const ShapeRecord& shape,
                                        Position from, std::int32_t maxVertices, bool layerFromTable,
                                        double elevation, bool withZ) {
-  const std::int32_t vertexCount = shape.nVertices;
-  const std::int32_t partCount = shape.nParts;
+  const std::int32_t vertexCount = shape.vertexCount;
+  const std::int32_t partCount = shape.partCount;
   if (IsRunRecord(shape) && from.vertex == 0 && maxVertices >= 1) {
     AddRunRecord(recordIndex, shape, layerFromTable, elevation, withZ);
     return {1, 0};
@@ -69,24 +69,23 @@ RecordBatch::Position RecordBatch::Add(std::int32_t recordIndex, const SHPObject
   const std::int64_t partEnd =
       std::min<std::int64_t>(partCount, std::int64_t{from.part} + count + 2);
   if (from.part < partEnd) {
-    partStarts_.insert(partStarts_.end(), shape.panPartStart + from.part,
-                       shape.panPartStart + partEnd);
+    partStarts_.insert(partStarts_.end(), shape.partStarts + from.part, shape.partStarts + partEnd);
   }
   if (count == 1) {  // a point: no copy of a run of unknown length
-    x_.push_back(shape.padfX[from.vertex]);
-    y_.push_back(shape.padfY[from.vertex]);
-    if (withZ) z_.push_back(shape.padfZ[from.vertex]);
+    x_.push_back(shape.x[from.vertex]);
+    y_.push_back(shape.y[from.vertex]);
+    if (withZ) z_.push_back(shape.z[from.vertex]);
   } else if (count > 1) {
-    const double* x = shape.padfX + from.vertex;
-    const double* y = shape.padfY + from.vertex;
+    const double* x = shape.x + from.vertex;
+    const double* y = shape.y + from.vertex;
     x_.insert(x_.end(), x, x + count);
     y_.insert(y_.end(), y, y + count);
-    if (withZ) z_.insert(z_.end(), shape.padfZ + from.vertex, shape.padfZ + from.vertex + count);
+    if (withZ) z_.insert(z_.end(), shape.z + from.vertex, shape.z + from.vertex + count);
   }
 
   Position next{from.vertex + count, from.part};
   if (next.vertex < vertexCount && partCount > 0) {
-    const auto partStart = [&shape](std::int32_t p) { return shape.panPartStart[p]; };
+    const auto partStart = [&shape](std::int32_t p) { return shape.partStarts[p]; };
     for (std::int32_t i = from.vertex; i < next.vertex; ++i) {
       if (EndsPart(partStart, partCount, next.part, i, false)) ++next.part;
     }

@@ -7,8 +7,6 @@
 // each, so that a batch and its text stay small whatever the records hold.
 #pragma once
 
-#include <shapefil.h>
-
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +19,8 @@
 
 #include "convert/run/AttributeFields.h"
 #include "convert/run/TraceFile.h"
-#include "convert/shapefile/ShapefileHandles.h"
+#include "convert/shapefile/AttributeTable.h"
+#include "convert/shapefile/ShapeRecord.h"
 #include "dxf/DxfEntityText.h"
 #include "rtl/TextBuffer.h"
 
@@ -59,25 +58,23 @@ class RecordBatch {
   // `layerFromTable` the record's layer is read from the attribute table
   // where it is formatted; without, it is the record number's. The trace
   // line goes with the record's first stretch.
-  Position Add(std::int32_t recordIndex, const SHPObject& shape, Position from,
+  Position Add(std::int32_t recordIndex, const ShapeRecord& shape, Position from,
                std::int32_t maxVertices, bool layerFromTable, double elevation, bool withZ);
 
   // A record of one vertex and no parts, such as each of a point file's,
   // which Add takes whole (the batch has room for a vertex) onto a run of
   // such records. Inline, without Add's bookkeeping: it comes for every point.
-  static bool IsRunRecord(const SHPObject& shape) {
-    return shape.nVertices == 1 && shape.nParts == 0;
-  }
-  void AddRunRecord(std::int32_t recordIndex, const SHPObject& shape, bool layerFromTable,
+  static bool IsRunRecord(const ShapeRecord& shape) { return shape.IsSingleVertex(); }
+  void AddRunRecord(std::int32_t recordIndex, const ShapeRecord& shape, bool layerFromTable,
                     double elevation, bool withZ) {
     if (ExtendsRun(recordIndex, layerFromTable, elevation)) {
       ++stretches_.back().pointRun;
     } else {
       StartRun(recordIndex, layerFromTable, elevation);
     }
-    x_.push_back(shape.padfX[0]);
-    y_.push_back(shape.padfY[0]);
-    if (withZ) z_.push_back(shape.padfZ[0]);
+    x_.push_back(shape.x[0]);
+    y_.push_back(shape.y[0]);
+    if (withZ) z_.push_back(shape.z[0]);
   }
 
   bool Empty() const noexcept { return stretches_.empty(); }
@@ -140,7 +137,7 @@ class RecordBatch {
 // the attribute table of its own: shapelib's handles share nothing, so each
 // thread may read through its own.
 struct TableLayers {
-  DbfHandlePtr table;
+  std::unique_ptr<AttributeTable> table;
   AttributeFields fields;
 };
 

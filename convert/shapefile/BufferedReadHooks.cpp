@@ -182,10 +182,4 @@ void SetBufferedReadHooks(SAHooks& hooks) {
   hooks.FClose = Close;
 }
 
-SAOffset ReadItemsAt(SAHooks& hooks, SAFile file, SAOffset at, void* into, SAOffset itemSize,
-                     SAOffset count) {
-  if (hooks.FSeek(file, at, SEEK_SET) != 0) return 0;
-  return std::min(hooks.FRead(into, itemSize, count, file), count);
-}
-
 }  // namespace dravik

@@ -13,10 +13,4 @@ namespace dravik {
 // shapelib expects from its default hooks, with a null file.
 void SetBufferedReadHooks(SAHooks& hooks);
 
-// Reads up to `count` items of `itemSize` bytes from `at` in `file` through
-// `hooks`, as shapelib reads a handle's file; gives how many whole items were
-// read, 0 when the seek fails.
-SAOffset ReadItemsAt(SAHooks& hooks, SAFile file, SAOffset at, void* into, SAOffset itemSize,
-                     SAOffset count);
-
 }  // namespace dravik

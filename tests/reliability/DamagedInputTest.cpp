@@ -179,6 +179,28 @@ const DamageCase kCases[] = {
     {"shx length of many megabytes",
      [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(0x3FFFFFF0)); },
      Fails(CannotRead(1), ".shp")},
+    // Lengths about the largest that shapelib reads (0x3FFFFFFB words): past
+    // it a record's size in bytes no longer fits its arithmetic.
+    {"shx length at the largest read",
+     [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(0x3FFFFFFB)); },
+     Fails(CannotRead(1), ".shp")},
+    {"shx length just past the largest read",
+     [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(0x3FFFFFFC)); },
+     Fails(CannotRead(1), ".shp")},
+    {"shx length of 30 bits",
+     [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(0x3FFFFFFF)); },
+     Fails(CannotRead(1), ".shp")},
+    {"shx length of 31 bits",
+     [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(0x7FFFFFFF)); },
+     Fails(CannotRead(1), ".shp")},
+    {"shx length with the top bit",
+     [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(0xFFFFFFF0)); },
+     Fails(CannotRead(1), ".shp")},
+    {"shx offset and length both huge",
+     [](const Files& f) {
+       PatchFile(f.shx, kShxEntry1, BigEndian32(0x7FFFFFFF) + BigEndian32(0x3FFFFFFC));
+     },
+     Fails(CannotRead(1), ".shp")},
     {"shx length too short for the record",
      [](const Files& f) { PatchFile(f.shx, kShxEntry1 + 4, BigEndian32(10)); },
      Fails(CannotRead(1), ".shp")},

@@ -223,11 +223,9 @@ TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
 
   DBFHandle dbf = DBFOpen((Base() + ".dbf").c_str(), "rb");
   ASSERT_NE(dbf, nullptr);
-  const int fieldCount = DBFGetFieldCount(dbf);
-  char nameBuffer[AttributeFields::kFieldNameBufferSize] = {};
+  AttributeTable attributes(Base());
   AttributeFields names;
-  names.SelectAttributeFields(dbf, fieldCount, nameBuffer, "NAME", "ELEV", CodePage932Encoding(),
-                              log_);
+  names.SelectAttributeFields(attributes, "NAME", "ELEV", CodePage932Encoding(), log_);
   for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
     const RecordLayer name = names.RecordLayerName(i);
     EXPECT_EQ(name.kind, RecordLayer::Kind::kName) << i;
@@ -235,8 +233,8 @@ TEST_F(ConversionFixture, LayerValueIsTheFieldAsShapelibReadsIt) {
   }
   for (int f = 0; f < static_cast<int>(std::size(numberFields)); ++f) {
     AttributeFields codes;
-    codes.SelectAttributeFields(dbf, fieldCount, nameBuffer, numberFields[f].name, "ELEV",
-                                CodePage932Encoding(), log_);
+    codes.SelectAttributeFields(attributes, numberFields[f].name, "ELEV", CodePage932Encoding(),
+                                log_);
     for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
       // A whole number's name comes straight from the field, known to be plain.
       const RecordLayer code = codes.RecordLayerName(i);

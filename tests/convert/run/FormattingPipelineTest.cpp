@@ -4,7 +4,6 @@
 // writing failed, not even while the pipeline goes away. Each case runs
 // many times, since the threads meet differently each time.
 #include <gtest/gtest.h>
-#include <shapefil.h>
 
 #include <optional>
 #include <stdexcept>
@@ -21,6 +20,7 @@
 namespace dravik {
 namespace {
 
+constexpr std::int32_t kPointType = 1;  // the shape type of a point file
 constexpr int kBatches = 40;
 constexpr int kRecordsPerBatch = 50;
 constexpr int kRepeats = 30;
@@ -29,11 +29,11 @@ constexpr std::string_view kPartOfABatch = "part of a batch\n";
 // Fills `batch` with one-point records `first` to `first + count - 1`.
 void AddPoints(RecordBatch& batch, int first, int count) {
   for (int i = first; i < first + count; ++i) {
-    double x = i;
-    double y = -i;
-    SHPObject* shape = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr);
-    batch.Add(i, *shape, {}, 1, false, 0.0, false);
-    SHPDestroyObject(shape);
+    const double x = i;
+    const double y = -i;
+    const double z = 0;
+    const ShapeRecord shape{1, 0, nullptr, &x, &y, &z};
+    batch.Add(i, shape, {}, 1, false, 0.0, false);
   }
 }
 
@@ -57,7 +57,7 @@ struct Outcome {
 Outcome RunBatches(int workers, int failAt) {
   Outcome outcome;
   const std::thread::id runThread = std::this_thread::get_id();
-  auto makeFormatter = [] { return BatchFormatter(DxfEntityText(), SHPT_POINT, false); };
+  auto makeFormatter = [] { return BatchFormatter(DxfEntityText(), kPointType, false); };
   {
     FormattingPipeline pipeline(
         workers, makeFormatter, [](std::int32_t) {},

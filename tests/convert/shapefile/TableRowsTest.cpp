@@ -1,15 +1,16 @@
 // The rows read ahead must be the bytes that shapelib's DBFReadTuple gives,
 // row for row, in any order, and none where it gives none.
-#include "convert/shapefile/TableRowsAhead.h"
+#include "convert/shapefile/TableRows.h"
 
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert/shapefile/ShapefileHandles.h"
 #include "tests/support/FileDamage.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
@@ -37,10 +38,12 @@ std::string WriteRows(const test::TempDir& dir) {
 // Asks for the rows in `order` and compares each with shapelib's reading of
 // it through a handle of its own.
 void ExpectRowsAsShapelibReadsThem(const std::string& base, const std::vector<int>& order) {
-  DbfHandlePtr table = OpenAttributeTable(base);
-  DbfHandlePtr shapelib = OpenAttributeTable(base);
-  const auto rowBytes = static_cast<std::size_t>(table->nRecordLength);
-  TableRowsAhead rows(table.get());
+  const std::unique_ptr<DBFInfo, decltype(&DBFClose)> shapelib(
+      DBFOpen((base + ".dbf").c_str(), "rb"), &DBFClose);
+  ASSERT_NE(shapelib, nullptr);
+  TableRows rows(base, DBFGetRecordCount(shapelib.get()));
+  const std::size_t rowBytes = rows.RowBytes();
+  ASSERT_EQ(rowBytes, 15u);
   for (const int row : order) {
     const char* ours = rows.Row(row);
     const char* theirs = DBFReadTuple(shapelib.get(), row);
@@ -51,7 +54,7 @@ void ExpectRowsAsShapelibReadsThem(const std::string& base, const std::vector<in
   }
 }
 
-TEST(TableRowsAhead, GivesEachRowAsShapelibReadsIt) {
+TEST(TableRows, GivesEachRowAsShapelibReadsIt) {
   test::TempDir dir;
   const std::string base = WriteRows(dir);
   std::vector<int> order;
@@ -69,7 +72,7 @@ TEST(TableRowsAhead, GivesEachRowAsShapelibReadsIt) {
 // In order, as a run reads them: shapelib's own handle leaves the part of a
 // row it failed to read in its record buffer, which a read of the row before
 // it would then give.
-TEST(TableRowsAhead, LeavesTheRowsOfATableCutShortToShapelib) {
+TEST(TableRows, LeavesTheRowsOfATableCutShortToShapelib) {
   test::TempDir dir;
   const std::string base = WriteRows(dir);
   const std::string path = base + ".dbf";
@@ -77,8 +80,7 @@ TEST(TableRowsAhead, LeavesTheRowsOfATableCutShortToShapelib) {
   std::vector<int> order;
   for (int i = 0; i < kRows; ++i) order.push_back(i);
   ExpectRowsAsShapelibReadsThem(base, order);
-  DbfHandlePtr table = OpenAttributeTable(base);
-  TableRowsAhead rows(table.get());
+  TableRows rows(base, kRows);
   EXPECT_NE(rows.Row(6998), nullptr);
   EXPECT_EQ(rows.Row(6999), nullptr);
   EXPECT_EQ(std::string_view(rows.Row(6998), 15), "     48686998  ");

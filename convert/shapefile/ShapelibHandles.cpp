@@ -1,4 +1,4 @@
-#include "convert/shapefile/ShapefileHandles.h"
+#include "convert/shapefile/ShapelibHandles.h"
 
 #include <cerrno>
 
@@ -37,7 +37,7 @@ void RaiseIfOutOfFileHandles(int err, const std::string& path) {
 
 }  // namespace
 
-ShpHandlePtr OpenShapeFile(const std::string& baseName) {
+ShpHandlePtr OpenShapelibShapes(const std::string& baseName) {
   std::string path = baseName + ".shp";
   SAHooks hooks = ReadHooks();
   errno = 0;
@@ -54,7 +54,7 @@ ShpHandlePtr OpenShapeFile(const std::string& baseName) {
   return handle;
 }
 
-DbfHandlePtr OpenAttributeTable(const std::string& baseName) {
+DbfHandlePtr OpenShapelibTable(const std::string& baseName) {
   std::string path = baseName + ".dbf";
   SAHooks hooks = ReadHooks();
   errno = 0;

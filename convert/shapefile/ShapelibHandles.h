@@ -1,4 +1,5 @@
-// The shapelib handles of one run, released on every path.
+// shapelib's handles, released on every path. For the shapefile readers
+// here alone: nothing else sees shapelib.
 #pragma once
 
 #include <shapefil.h>
@@ -25,10 +26,10 @@ using ShapePtr = std::unique_ptr<SHPObject, ShapeDestroyer>;
 
 // Opens `baseName` + ".shp" (and its index) read-only; raises EConversionError
 // naming the file when shapelib gives no handle.
-ShpHandlePtr OpenShapeFile(const std::string& baseName);
+ShpHandlePtr OpenShapelibShapes(const std::string& baseName);
 
 // Opens `baseName` + ".dbf" read-only; raises EConversionError naming the file
 // when shapelib gives no handle.
-DbfHandlePtr OpenAttributeTable(const std::string& baseName);
+DbfHandlePtr OpenShapelibTable(const std::string& baseName);
 
 }  // namespace dravik

@@ -1,0 +1,74 @@
+#include "convert/shapefile/AttributeTable.h"
+
+#include <algorithm>
+
+#include "convert/shapefile/ShapelibHandles.h"
+
+namespace dravik {
+namespace {
+
+FieldType TypeOf(DBFFieldType type) {
+  switch (type) {
+    case FTString:
+      return FieldType::kText;
+    case FTInteger:
+      return FieldType::kInteger;
+    case FTDouble:
+      return FieldType::kDouble;
+    case FTLogical:
+      return FieldType::kLogical;
+    case FTDate:
+      return FieldType::kDate;
+    default:
+      return FieldType::kInvalid;
+  }
+}
+
+}  // namespace
+
+struct AttributeTable::Handle {
+  DbfHandlePtr dbf;
+};
+
+AttributeTable::AttributeTable(const std::string& baseName)
+    : handle_(std::make_unique<Handle>(Handle{OpenShapelibTable(baseName)})) {
+  DBFHandle dbf = handle_->dbf.get();
+  recordCount_ = DBFGetRecordCount(dbf);
+  rows_ = TableRows(baseName, recordCount_);
+  const int count = DBFGetFieldCount(dbf);
+  // A row starts with the deletion flag; each field follows the one before
+  // with the width its header gives.
+  std::size_t offset = 1;
+  for (int i = 0; i < count; ++i) {
+    // Room for the 11 bytes of a dBase name and more.
+    char name[32] = {};
+    int width = 0;
+    int decimals = 0;
+    const DBFFieldType type = DBFGetFieldInfo(dbf, i, name, &width, &decimals);
+    fields_.push_back({name, TypeOf(type), DBFGetNativeFieldType(dbf, i), width, decimals});
+    const auto size = static_cast<std::size_t>(std::max(width, 0));
+    const bool inRow = offset + size <= rows_.RowBytes();
+    spans_.push_back(inRow ? FieldSpan{offset, size} : FieldSpan{});
+    offset += size;
+  }
+}
+
+AttributeTable::~AttributeTable() = default;
+AttributeTable::AttributeTable(AttributeTable&&) noexcept = default;
+AttributeTable& AttributeTable::operator=(AttributeTable&&) noexcept = default;
+
+std::optional<std::string> AttributeTable::DeclaredCodePage() const {
+  const char* declared = DBFGetCodePage(handle_->dbf.get());
+  if (declared == nullptr) return std::nullopt;
+  return std::string(declared);
+}
+
+const char* AttributeTable::ReadText(std::int32_t row, int field) {
+  return DBFReadStringAttribute(handle_->dbf.get(), row, field);
+}
+
+double AttributeTable::ReadNumber(std::int32_t row, int field) {
+  return DBFReadDoubleAttribute(handle_->dbf.get(), row, field);
+}
+
+}  // namespace dravik

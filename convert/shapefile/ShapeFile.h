@@ -1,0 +1,47 @@
+// A shapefile's main file and index, read record by record through shapelib.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/shapefile/ShapeRecord.h"
+
+namespace dravik {
+
+// What the main file's header says.
+struct ShapefileInfo {
+  std::int32_t recordCount = 0;
+  std::int32_t shapeType = 0;
+  std::array<double, 4> minBound{};  // X, Y, Z, M
+  std::array<double, 4> maxBound{};
+};
+
+class ShapeFile {
+ public:
+  // Opens `baseName` + ".shp" and its index read-only; raises
+  // EConversionError naming the file when shapelib gives no handle.
+  explicit ShapeFile(const std::string& baseName);
+  ~ShapeFile();
+  ShapeFile(ShapeFile&&) noexcept;
+  ShapeFile& operator=(ShapeFile&&) noexcept;
+
+  ShapefileInfo Info() const;
+
+  // Record `recordIndex`'s shape, valid until the next Read; null when it
+  // cannot be read.
+  const ShapeRecord* Read(std::int32_t recordIndex);
+
+  // The name of a shape type ("Point", "Arc", ...).
+  static std::string TypeName(std::int32_t shapeType);
+
+ private:
+  struct Handles;
+  std::unique_ptr<Handles> handles_;
+  ShapeRecord record_;
+  std::vector<double> zeros_;  // the Z of a shape that has none
+};
+
+}  // namespace dravik

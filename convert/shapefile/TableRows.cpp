@@ -1,0 +1,58 @@
+#include "convert/shapefile/TableRows.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+
+#include "rtl/FdIo.h"
+
+namespace dravik {
+namespace {
+
+// Rows per chunk: about 128 KiB of the table, at least one row.
+constexpr std::size_t kChunkBytes = 128 * 1024;
+constexpr std::size_t kHeaderFacts = 12;
+
+UniqueFd OpenTable(const std::string& baseName) {
+  for (const char* extension : {".dbf", ".DBF"}) {
+    UniqueFd fd(::open((baseName + extension).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.IsOpen()) return fd;
+  }
+  return UniqueFd();
+}
+
+std::uint32_t LittleEndian16(const unsigned char* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
+}
+
+}  // namespace
+
+// The header's bytes 8 to 11 give the length of the header and of a row.
+TableRows::TableRows(const std::string& baseName, std::int32_t rowCount)
+    : file_(OpenTable(baseName)), rowCount_(std::max(rowCount, 0)) {
+  unsigned char header[kHeaderFacts];
+  if (!file_.IsOpen() || PreadAll(SystemFdCalls(), file_.Get(), reinterpret_cast<char*>(header),
+                                  sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+    return;
+  }
+  headerBytes_ = LittleEndian16(header + 8);
+  rowBytes_ = LittleEndian16(header + 10);
+}
+
+const char* TableRows::ReadAhead(std::int32_t row) {
+  first_ = end_ = 0;
+  if (rowBytes_ == 0 || row < 0 || row >= rowCount_) return nullptr;
+  const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(
+      std::max<std::size_t>(kChunkBytes / rowBytes_, 1), std::int64_t{rowCount_} - row));
+  chunk_.resize(static_cast<std::size_t>(count) * rowBytes_);
+  const auto at = static_cast<off_t>(headerBytes_ + std::int64_t{row} * std::int64_t(rowBytes_));
+  const ssize_t read = PreadAll(SystemFdCalls(), file_.Get(), chunk_.data(), chunk_.size(), at);
+  const auto rows =
+      read > 0 ? static_cast<std::int32_t>(static_cast<std::size_t>(read) / rowBytes_) : 0;
+  if (rows == 0) return nullptr;
+  first_ = row;
+  end_ = row + rows;
+  return chunk_.data();
+}
+
+}  // namespace dravik
