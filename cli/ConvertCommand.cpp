@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -25,6 +26,7 @@
 #include "convert/coords/CrsError.h"
 #include "convert/coords/PrjFile.h"
 #include "convert/run/ConvertShapefile.h"
+#include "rtl/NumberParse.h"
 #include "rtl/PathExt.h"
 #include "rtl/StrToInt.h"
 #include "rtl/TextEncoding.h"
@@ -63,6 +65,17 @@ std::string CheckThreads(const CommandLineText& text, const std::string& value) 
              ? std::string()
              : text("0 から 64 までの数ではありません: \"", "not a number from 0 to 64: \"") +
                    value + "\"";
+}
+
+// A finite number above 0 (or from 0 on, with `zeroAllowed`).
+std::string CheckPositive(const CommandLineText& text, const std::string& value, bool zeroAllowed) {
+  const std::optional<double> number = ParseDecimal(value);
+  if (number && std::isfinite(*number) && (*number > 0 || (zeroAllowed && *number == 0))) {
+    return std::string();
+  }
+  return (zeroAllowed ? text("0 以上の数ではありません: \"", "not a number from 0 up: \"")
+                      : text("正の数ではありません: \"", "not a number above 0: \"")) +
+         value + "\"";
 }
 
 std::string CheckNotEmpty(const CommandLineText& text, const std::string& value) {
@@ -274,6 +287,37 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                       "Encoding of the attribute table's text (UTF-8, 1252, ISO 8859-1, BIG5, "
                       "LDID/122, ...), instead of what its .cpg file or language byte declares"))
       ->check([&text](const std::string& value) { return CheckEncoding(text, value); }, "NAME");
+  app.add_option("--layer-prefix", options.layerPrefix,
+                 text("文字の値とレコード番号から作る画層名の前に付ける文字列 (空でもよい)",
+                      "Text before each layer name made of a text value or a record number "
+                      "(may be empty)"))
+      ->capture_default_str();
+  std::string layerColors = "palette";
+  app.add_option("--layer-colors", layerColors,
+                 text("画層の色: palette (既定。画層ごとに色を変える) か none (すべて 7 番の"
+                      "白/黒)",
+                      "Layer colours: palette (the default: a colour of its own for each layer) "
+                      "or none (colour 7, white/black, for all)"))
+      ->check(
+          [&text](const std::string& value) {
+            return value == "palette" || value == "none"
+                       ? std::string()
+                       : text("palette か none です: \"", "palette or none, not \"") + value + "\"";
+          },
+          "MODE");
+  std::string scale;
+  app.add_option("--scale", scale,
+                 text("書き出す座標と図面範囲に掛ける倍率 (投影変換の後。メートルのデータを"
+                      "ミリメートルの図面にするなら 1000)",
+                      "Multiply every coordinate written and the extents by F, after any "
+                      "reprojection (1000: a drawing in millimetres of data in metres)"))
+      ->check([&text](const std::string& value) { return CheckPositive(text, value, false); }, "F");
+  std::string pointCircles;
+  app.add_option("--point-circles", pointCircles,
+                 text("点ごとに半径 R (図面の単位) の円も書く (点を表示しない CAD のため)",
+                      "Also write a circle of radius R (drawing units) at each point, for "
+                      "readers that show no point"))
+      ->check([&text](const std::string& value) { return CheckPositive(text, value, false); }, "R");
   std::string outputDir;
   CLI::Option* outputDirOption =
       app.add_option(
@@ -319,6 +363,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                                  text("--to-crs なしでは使えません", "needs --to-crs"));
     }
     if (threadsOption->count() > 0) options.formatThreads = *ParseThreads(threads);
+    options.layerColors = layerColors == "palette";
+    if (!scale.empty()) options.scale = *ParseDecimal(scale);
+    if (!pointCircles.empty()) options.pointCircleRadius = *ParseDecimal(pointCircles);
     jobs = Jobs(app, *shapefileArgument, *dxfArgument, outputDir, text);
   } catch (const CLI::ParseError& e) {
     return text.Exit(app, e, out, err);

@@ -39,6 +39,20 @@ struct ConversionOptions {
   // The attribute table's encoding, by any name RecogniseTextEncoding takes;
   // empty for what the table declares (its .cpg file or language byte).
   std::string encoding;
+  // The text before each layer name made of a text value or a record number,
+  // as typed (UTF-8); may be empty.
+  std::string layerPrefix = "lvl_";
+  // Each layer in the drawing's layer table gets a colour of its own;
+  // without, every layer is white (on a dark background; black on a light
+  // one).
+  bool layerColors = true;
+  // Multiplies every coordinate written and the extents, after any
+  // reprojection: 1000 makes a drawing in millimetres of data in metres.
+  // Finite and above 0.
+  double scale = 1.0;
+  // Above 0: each point also gets a circle of this radius (drawing units),
+  // for readers that show no point.
+  double pointCircleRadius = 0.0;
   // The trace file; empty for test.txt in the user's cache folder.
   std::string traceFilePath;
 

@@ -59,6 +59,8 @@ void DxfLayerText::Clean(std::string_view layerName, std::string& out) {
   } else {
     CleanCopied(layerName, out);
   }
+  // A layer needs a name: a blank one is the drawing's own layer.
+  if (out.empty()) out.assign(kDefaultLayerName);
 }
 
 // Character by character: the second byte of a double-byte character is

@@ -2,7 +2,7 @@
 // blanks and control characters at either end, and with "_" for each line
 // break inside and for each character CAD programs refuse in a layer name
 // (< > / \ " : ; ? * | = and the backquote). A character the drawing's code
-// page lacks is written as DXF's escape \U+XXXX.
+// page lacks is written as DXF's escape \U+XXXX. A blank name is layer 0.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,9 @@
 
 namespace dravik {
 
+// The layer every drawing has, which takes what has no name of its own.
+inline constexpr std::string_view kDefaultLayerName = "0";
+
 class DxfLayerText {
  public:
   // Names handed over in `encoding`, the attribute table's.
@@ -22,7 +25,8 @@ class DxfLayerText {
   // The drawing's $DWGCODEPAGE, such as "ANSI_932".
   const std::string& CodePageName() const { return codePageName_; }
 
-  // Replaces `out` with the drawing's text of `layerName`.
+  // Replaces `out` with the drawing's text of `layerName`; a name that is
+  // blank becomes kDefaultLayerName.
   void Clean(std::string_view layerName, std::string& out);
 
   // Whether ASCII text is the drawing's text as it stands: true unless the

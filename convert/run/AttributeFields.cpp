@@ -137,9 +137,18 @@ std::string_view WholeNumberName(std::string_view field, std::string& room) {
 }  // namespace
 
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room) {
-  char* end =
-      room.number.Append(AppendText(room.text.data(), "lvl_"), std::int64_t{recordIndex} + 1);
-  return {room.text.data(), static_cast<std::size_t>(end - room.text.data())};
+  char* const start = room.text.data();
+  char* end = room.number.Append(start + room.prefixSize, std::int64_t{recordIndex} + 1);
+  return {start, static_cast<std::size_t>(end - start)};
+}
+
+bool IsPlainLayerPrefix(std::string_view prefix) {
+  for (const char c : prefix) {
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                       c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
 }
 
 void AttributeFields::SelectAttributeFields(AttributeTable& table,
@@ -192,13 +201,13 @@ RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
   if (const std::string_view field = table_->FieldBytes(recordIndex, layerField_);
       field.data() != nullptr) {
     if (layerFieldType_ != FieldType::kText) return NumberLayer(field, layerName_);
-    layerName_.assign("lvl_").append(FieldText(field));
+    layerName_.assign(prefix_).append(FieldText(field));
     return {RecordLayer::Kind::kName, layerName_};
   }
   const char* value = table_->ReadText(recordIndex, layerField_);
   if (value == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
   if (layerFieldType_ != FieldType::kText) return NumberLayer(value, layerName_);
-  layerName_.assign("lvl_").append(value);
+  layerName_.assign(prefix_).append(value);
   return {RecordLayer::Kind::kName, layerName_};
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "convert/ConversionLog.h"
 #include "convert/shapefile/AttributeTable.h"
@@ -18,16 +19,28 @@
 
 namespace dravik {
 
-// Room for "lvl_" and any record number, whose text is counted up from the
-// record before's.
+// The text before a layer name made of a text value or a record number,
+// unless the user chooses another.
+inline constexpr std::string_view kDefaultLayerPrefix = "lvl_";
+
+// Room for the layer prefix and any record number, whose text is counted up
+// from the record before's.
 struct RecordNumberLayerRoom {
-  std::array<char, 4 + kMaxIntText> text{};
+  // `prefix` as the layer names are handed over (in the table's encoding).
+  explicit RecordNumberLayerRoom(std::string_view prefix = kDefaultLayerPrefix)
+      : text(std::string(prefix).append(kMaxIntText, '\0')), prefixSize(prefix.size()) {}
+  std::string text;
+  std::size_t prefixSize;
   RunningNumberText number;
 };
 
 // The layer name of a record without a usable layer value, one layer per
-// record: "lvl_" and the record number (counted from 1), made in `room`.
+// record: the prefix and the record number (counted from 1), made in `room`.
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room);
+
+// Whether a layer name made of `prefix` and digits is the drawing's text as
+// it stands (ASCII letters, digits, "_" and "-" alone).
+bool IsPlainLayerPrefix(std::string_view prefix);
 
 // A record's layer as the table gives it: the record number's (made where
 // the record is formatted) when there is no usable value, or a name, which may
@@ -53,6 +66,10 @@ class AttributeFields {
                              const std::string& elevationFieldName, const TextEncoding& encoding,
                              ConversionLog& log);
 
+  // The prefix of the names of text values, in the table's encoding;
+  // kDefaultLayerPrefix unless set.
+  void SetLayerPrefix(std::string prefix) { prefix_ = std::move(prefix); }
+
   bool HasLayerField() const { return layerField_ >= 0; }
   bool HasRow(std::int32_t recordIndex) const {
     return recordIndex >= 0 && recordIndex < rowCount_;
@@ -66,7 +83,7 @@ class AttributeFields {
     return copy;
   }
 
-  // The record's layer: "lvl_" and a text value, or a numeric value's
+  // The record's layer: the prefix and a text value, or a numeric value's
   // name: a whole number's digits unpadded (plain), any other number rounded
   // to no decimals and left-justified in 20 characters. In the table's
   // encoding, as the table holds them; the drawing trims blanks. Valid until
@@ -93,6 +110,7 @@ class AttributeFields {
   int layerField_ = -1;
   FieldType layerFieldType_ = FieldType::kText;
   int elevationField_ = -1;
+  std::string prefix_{kDefaultLayerPrefix};
   std::string layerName_;
 };
 

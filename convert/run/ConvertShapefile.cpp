@@ -15,6 +15,7 @@
 #include "convert/coords/PrjFile.h"
 #include "convert/run/AttributeFields.h"
 #include "convert/run/FormattingPipeline.h"
+#include "convert/run/LayerCatalogue.h"
 #include "convert/run/OutputPathCheck.h"
 #include "convert/run/TraceFile.h"
 #include "convert/shapefile/AttributeTable.h"
@@ -26,6 +27,7 @@
 #include "rtl/NumberFormat.h"
 #include "rtl/PathExt.h"
 #include "rtl/StrToInt.h"
+#include "rtl/TableText.h"
 #include "rtl/TextEncoding.h"
 #include "rtl/Trim.h"
 
@@ -33,6 +35,10 @@ namespace dravik {
 namespace {
 
 constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// The first pass over the layer field looks at the cancel flag after this
+// many rows.
+constexpr std::int32_t kRowsBetweenChecks = 65536;
 
 // The run reports its progress and looks at the cancel flag after this much
 // work, counted as one per record and one per vertex (a batch of records ends
@@ -64,7 +70,11 @@ class ConversionRun {
   void LogSummary(std::int32_t recordCount, std::int32_t shapeType, const double* minBound,
                   const double* maxBound);
   void PrepareReprojection(const std::string& baseName);
-  void WriteHeader(const double* minBound, const double* maxBound);
+  Box HeaderBox(const double* minBound, const double* maxBound) const;
+  void CheckDrawingOptions() const;
+  void UseLayerPrefix(const TextEncoding& encoding);
+  std::vector<std::string> CollectLayers(const TextEncoding& encoding);
+  void ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape);
   void ConvertRecords(std::int32_t recordCount);
   ShapeRecord ReadRecord(std::int32_t recordIndex, bool& layerFromTable, double& elevation);
   std::unique_ptr<TableLayers> TableLayersOf() const;
@@ -88,8 +98,14 @@ class ConversionRun {
   bool vertexZ_ = false;         // each vertex's own Z instead of the record's elevation
   bool readsElevation_ = false;  // whether the record's elevation is written at all
   std::unique_ptr<CoordinateTransform> transform_;  // only when reprojecting
-  std::vector<double> projectedX_;                  // a record's vertices, reprojected
+  // A record's vertices, reprojected and scaled where asked.
+  std::vector<double> projectedX_;
   std::vector<double> projectedY_;
+  std::vector<double> scaledZ_;
+  bool movesVertices_ = false;  // reprojects or scales
+  // The box of the vertices written, where it is not the shapefile's.
+  Box written_{kInfinity, kInfinity, -kInfinity, -kInfinity};
+  NumberedLayers numbered_;
   std::int32_t recordsTotal_ = 0;
   // The drawing's bytes as far as the run's thread has been told: batches
   // may be written on other threads meanwhile.
@@ -144,7 +160,9 @@ void ConversionRun::Run() {
   shapes_ = std::make_unique<ShapeFile>(baseName);
   table_ = std::make_unique<AttributeTable>(baseName);
   const TextEncoding encoding = TableEncoding();
+  CheckDrawingOptions();
   if (!options_.toCrs.empty()) PrepareReprojection(baseName);
+  movesVertices_ = transform_ != nullptr || options_.scale != 1.0;
   if (dxfFileName.empty()) {
     throw EInOutError(kIoPathNotFound, IoOperation::kCreate, options_.dxfPath);
   }
@@ -167,14 +185,17 @@ void ConversionRun::Run() {
     log_.AppendLine("座標系：" + transform_->SourceName() + " → " + transform_->TargetName());
   }
 
+  const Box box = HeaderBox(minBound, maxBound);
   if (defaultTrace) MakeDefaultTraceFolder();
   trace_.Create(tracePath);
-  WriteHeader(minBound, maxBound);
   const std::int32_t maxElements = MaxElementCount(options_.maxElementCountText);
+  UseLayerPrefix(encoding);
   fields_.SelectAttributeFields(*table_, options_.layerFieldText, options_.elevationField, encoding,
                                 log_);
 
   recordsTotal_ = std::max(0, std::min(recordCount, maxElements));
+  const std::vector<std::string> layers = CollectLayers(encoding);
+  dxf_.WriteDxfHeader(box.minX, box.minY, box.maxX, box.maxY);
   bytesTold_ = dxf_.BytesWritten();
   Check(0);
   ConvertRecords(recordsTotal_);
@@ -207,15 +228,55 @@ void ConversionRun::PrepareReprojection(const std::string& baseName) {
 }
 
 // The extents recorded in the shapefile's header; reprojected, a box that
-// still encloses every reprojected vertex inside them.
-void ConversionRun::WriteHeader(const double* minBound, const double* maxBound) {
+// still encloses every reprojected vertex inside them; scaled.
+Box ConversionRun::HeaderBox(const double* minBound, const double* maxBound) const {
   Box box{minBound[0], minBound[1], maxBound[0], maxBound[1]};
   if (transform_) {
     const std::optional<Box> transformed = transform_->TransformBox(box);
     if (!transformed) throw EConversionError("図面範囲の座標を変換できません", shapePath_);
     box = *transformed;
   }
-  dxf_.WriteDxfHeader(box.minX, box.minY, box.maxX, box.maxY);
+  const double f = options_.scale;
+  return {box.minX * f, box.minY * f, box.maxX * f, box.maxY * f};
+}
+
+void ConversionRun::CheckDrawingOptions() const {
+  if (!(std::isfinite(options_.scale) && options_.scale > 0)) {
+    throw EConversionError(
+        "倍率は 0 より大きい数でなければなりません: " + FormatFixed(options_.scale, 5, 0, false),
+        options_.shapefilePath);
+  }
+  if (!(std::isfinite(options_.pointCircleRadius) && options_.pointCircleRadius >= 0)) {
+    throw EConversionError("点の円の半径は 0 以上の数でなければなりません: " +
+                               FormatFixed(options_.pointCircleRadius, 5, 0, false),
+                           options_.shapefilePath);
+  }
+}
+
+// The prefix goes before names in the table's encoding, in which the layer
+// names are handed over.
+void ConversionRun::UseLayerPrefix(const TextEncoding& encoding) {
+  TableText text(encoding);
+  TableText::Encoded prefix = text.FromUtf8(options_.layerPrefix);
+  if (!prefix.exact) {
+    throw EConversionError(
+        "画層名の接頭辞を属性テーブルの文字コードで表せません: " + options_.layerPrefix,
+        tablePath_);
+  }
+  numbered_ = {prefix.text, IsPlainLayerPrefix(prefix.text)};
+  fields_.SetLayerPrefix(std::move(prefix.text));
+}
+
+// The layers that the layer field gives the records to be converted, read
+// in a pass of their own before the drawing's tables are written.
+std::vector<std::string> ConversionRun::CollectLayers(const TextEncoding& encoding) {
+  if (!fields_.HasLayerField()) return {};
+  LayerCatalogue catalogue;
+  for (std::int32_t i = 0; i < recordsTotal_ && fields_.HasRow(i); ++i) {
+    if (i % kRowsBetweenChecks == 0) Check(0);
+    catalogue.Add(fields_.RecordLayerName(i));
+  }
+  return catalogue.DrawingNames(encoding);
 }
 
 // The encoding given for the run, or else the one the table declares.
@@ -253,7 +314,8 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
   FormattingPipeline pipeline(
       options_.formatThreads,
       [this] {
-        return BatchFormatter(dxf_.NewEntityText(), shapeType_, vertexZ_, TableLayersOf());
+        return BatchFormatter(dxf_.NewEntityText(), shapeType_, vertexZ_, TableLayersOf(),
+                              numbered_);
       },
       [this](std::int32_t recordIndex) { Check(recordIndex); },
       [this](const RecordBatch& batch) { WriteBatch(batch); },
@@ -347,18 +409,53 @@ ShapeRecord ConversionRun::ReadRecord(std::int32_t recordIndex, bool& layerFromT
       !std::isfinite(elevation)) {
     ThrowNotANumber(recordIndex, tablePath_);
   }
-  if (transform_) {
-    // Reprojected in memory of the run's own: the reader's stays as read.
-    projectedX_.assign(shape.x, shape.x + vertexCount);
-    projectedY_.assign(shape.y, shape.y + vertexCount);
-    if (!transform_->Transform(projectedX_.data(), projectedY_.data(), vertexCount)) {
-      throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標を変換できません",
-                             shapePath_);
+  if (movesVertices_) {
+    ScaleAndReproject(recordIndex, shape);
+    elevation *= options_.scale;
+    if (!std::isfinite(elevation) && vertexZ == nullptr && vertexCount > 0 &&
+        dxf_.WritesZ(shapeType_)) {
+      ThrowNotANumber(recordIndex, tablePath_);
     }
-    shape.x = projectedX_.data();
-    shape.y = projectedY_.data();
   }
   return shape;
+}
+
+// Reprojects and scales a record's vertices in memory of the run's own (the
+// reader's stays as read), and takes them into the box of those written.
+void ConversionRun::ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape) {
+  const std::int32_t n = shape.vertexCount;
+  projectedX_.assign(shape.x, shape.x + n);
+  projectedY_.assign(shape.y, shape.y + n);
+  double* x = projectedX_.data();
+  double* y = projectedY_.data();
+  if (transform_ && !transform_->Transform(x, y, n)) {
+    throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標を変換できません",
+                           shapePath_);
+  }
+  const double f = options_.scale;
+  if (f != 1.0) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      x[i] *= f;
+      y[i] *= f;
+    }
+    if (vertexZ_) {
+      scaledZ_.assign(shape.z, shape.z + n);
+      for (double& z : scaledZ_) z *= f;
+      shape.z = scaledZ_.data();
+    }
+    // A large enough factor takes a number beyond what a double holds.
+    if (!AllFinite(x, n) || !AllFinite(y, n) || (vertexZ_ && !AllFinite(shape.z, n))) {
+      ThrowNotANumber(recordIndex, shapePath_);
+    }
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    written_.minX = std::min(written_.minX, x[i]);
+    written_.minY = std::min(written_.minY, y[i]);
+    written_.maxX = std::max(written_.maxX, x[i]);
+    written_.maxY = std::max(written_.maxY, y[i]);
+  }
+  shape.x = x;
+  shape.y = y;
 }
 
 }  // namespace

@@ -152,7 +152,11 @@ void BatchFormatter::FormatPoint(RecordBatch& batch, std::int32_t recordIndex, b
 void BatchFormatter::UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex) {
   switch (layer.kind) {
     case RecordLayer::Kind::kRecordNumber:
-      text_.UsePlainLayer(RecordNumberLayerName(recordIndex, numberedLayer_));
+      if (numberedPlain_) {
+        text_.UsePlainLayer(RecordNumberLayerName(recordIndex, numberedLayer_));
+      } else {
+        text_.UseLayer(RecordNumberLayerName(recordIndex, numberedLayer_));
+      }
       break;
     case RecordLayer::Kind::kPlainName:
       text_.UsePlainLayer(layer.text);

@@ -141,6 +141,14 @@ struct TableLayers {
   AttributeFields fields;
 };
 
+// The layers of records without a layer value, one per record: the prefix
+// before the record number, as layer names are handed over, and whether the
+// names need no cleaning (IsPlainLayerPrefix).
+struct NumberedLayers {
+  std::string prefix{kDefaultLayerPrefix};
+  bool plain = true;
+};
+
 // Turns the records of a batch into their entity and trace lines.
 class BatchFormatter {
  public:
@@ -153,11 +161,13 @@ class BatchFormatter {
   // `layers`: where the layers of records are read that take theirs from
   // the attribute table.
   BatchFormatter(DxfEntityText text, std::int32_t shapeType, bool vertexZ,
-                 std::unique_ptr<TableLayers> layers = nullptr)
+                 std::unique_ptr<TableLayers> layers = nullptr, const NumberedLayers& numbered = {})
       : text_(std::move(text)),
         shapeType_(shapeType),
         vertexZ_(vertexZ),
-        layers_(std::move(layers)) {}
+        layers_(std::move(layers)),
+        numberedLayer_(numbered.prefix),
+        numberedPlain_(numbered.plain) {}
 
   void Format(RecordBatch& batch, const Checkpoint& checkpoint);
 
@@ -174,7 +184,8 @@ class BatchFormatter {
   bool vertexZ_;
   std::unique_ptr<TableLayers> layers_;
   TraceLineText traceLine_;
-  RecordNumberLayerRoom numberedLayer_{};  // for each record's own layer name
+  RecordNumberLayerRoom numberedLayer_;  // for each record's own layer name
+  bool numberedPlain_;
 };
 
 }  // namespace dravik

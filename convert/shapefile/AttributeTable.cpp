@@ -36,9 +36,6 @@ AttributeTable::AttributeTable(const std::string& baseName)
   recordCount_ = DBFGetRecordCount(dbf);
   rows_ = TableRows(baseName, recordCount_);
   const int count = DBFGetFieldCount(dbf);
-  // A row starts with the deletion flag; each field follows the one before
-  // with the width its header gives.
-  std::size_t offset = 1;
   for (int i = 0; i < count; ++i) {
     // Room for the 11 bytes of a dBase name and more.
     char name[32] = {};
@@ -46,8 +43,17 @@ AttributeTable::AttributeTable(const std::string& baseName)
     int decimals = 0;
     const DBFFieldType type = DBFGetFieldInfo(dbf, i, name, &width, &decimals);
     fields_.push_back({name, TypeOf(type), DBFGetNativeFieldType(dbf, i), width, decimals});
-    const auto size = static_cast<std::size_t>(std::max(width, 0));
-    const bool inRow = offset + size <= rows_.RowBytes();
+  }
+}
+
+// A row starts with the deletion flag; each field follows the one before
+// with the width its header gives.
+void AttributeTable::FindFieldSpans() {
+  const std::size_t rowBytes = rows_.RowBytes();
+  std::size_t offset = 1;
+  for (const TableField& field : fields_) {
+    const auto size = static_cast<std::size_t>(std::max(field.width, 0));
+    const bool inRow = offset + size <= rowBytes;
     spans_.push_back(inRow ? FieldSpan{offset, size} : FieldSpan{});
     offset += size;
   }

@@ -50,6 +50,7 @@ class AttributeTable {
   // all; a view without data when that row or field is not read this way
   // (ReadText reads it then). Valid until the next call.
   std::string_view FieldBytes(std::int32_t row, int field) {
+    if (spans_.empty()) FindFieldSpans();
     const FieldSpan span = spans_[static_cast<std::size_t>(field)];
     if (span.size == 0) return {};
     const char* bytes = rows_.Row(row);
@@ -64,6 +65,8 @@ class AttributeTable {
     std::size_t size = 0;
   };
   struct Handle;
+
+  void FindFieldSpans();
 
   std::unique_ptr<Handle> handle_;
   std::int32_t recordCount_ = 0;

@@ -28,8 +28,10 @@ std::uint32_t LittleEndian16(const unsigned char* p) {
 }  // namespace
 
 // The header's bytes 8 to 11 give the length of the header and of a row.
-TableRows::TableRows(const std::string& baseName, std::int32_t rowCount)
-    : file_(OpenTable(baseName)), rowCount_(std::max(rowCount, 0)) {
+void TableRows::Open() {
+  if (opened_) return;
+  opened_ = true;
+  file_ = OpenTable(baseName_);
   unsigned char header[kHeaderFacts];
   if (!file_.IsOpen() || PreadAll(SystemFdCalls(), file_.Get(), reinterpret_cast<char*>(header),
                                   sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
@@ -41,7 +43,9 @@ TableRows::TableRows(const std::string& baseName, std::int32_t rowCount)
 
 const char* TableRows::ReadAhead(std::int32_t row) {
   first_ = end_ = 0;
-  if (rowBytes_ == 0 || row < 0 || row >= rowCount_) return nullptr;
+  if (row < 0 || row >= rowCount_) return nullptr;
+  Open();
+  if (rowBytes_ == 0) return nullptr;
   const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(
       std::max<std::size_t>(kChunkBytes / rowBytes_, 1), std::int64_t{rowCount_} - row));
   chunk_.resize(static_cast<std::size_t>(count) * rowBytes_);

@@ -5,8 +5,10 @@
 // them, and a row is a view of the chunk.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rtl/UniqueFd.h"
@@ -17,12 +19,18 @@ class TableRows {
  public:
   TableRows() = default;
   // The table `baseName` + ".dbf" (or ".DBF", as shapelib looks for it),
-  // whose first `rowCount` rows may be asked for.
-  TableRows(const std::string& baseName, std::int32_t rowCount);
+  // whose first `rowCount` rows may be asked for. Opened when a row is
+  // first asked for: a run that reads no row through it keeps its file
+  // descriptors free.
+  TableRows(std::string baseName, std::int32_t rowCount)
+      : baseName_(std::move(baseName)), rowCount_(std::max(rowCount, 0)) {}
 
   // The bytes in each row, the deletion flag included; 0 when the header
   // cannot be read.
-  std::size_t RowBytes() const { return rowBytes_; }
+  std::size_t RowBytes() {
+    Open();
+    return rowBytes_;
+  }
 
   // The RowBytes() bytes of row `row`, or null where the file does not hold
   // them whole. Valid until the next call.
@@ -35,7 +43,10 @@ class TableRows {
 
  private:
   const char* ReadAhead(std::int32_t row);
+  void Open();
 
+  std::string baseName_;
+  bool opened_ = false;
   UniqueFd file_;
   std::int32_t rowCount_ = 0;
   std::int64_t headerBytes_ = 0;

@@ -149,7 +149,7 @@ TEST_F(DxfFileTest, LayerNamesAreTrimmedAndKeepTheirLinesWhole) {
   const std::pair<std::string, std::string> cases[] = {
       {"  ROADS   ", "ROADS"},
       {"\tA B\r\n", "A B"},
-      {"     ", ""},
+      {"     ", "0"},                              // a blank name is layer 0
       {"\x81\x40X\x81\x40", "\x81\x40X\x81\x40"},  // ideographic blanks stay
       {"lvl_a\r\nb", "lvl_a__b"},                  // a line break inside never splits a line
       {"lvl_a\nb", "lvl_a_b"}};
