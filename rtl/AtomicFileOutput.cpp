@@ -179,8 +179,9 @@ void AtomicFileOutput::NameUnnamedFile() {
     std::string name = TemporaryName(name_);
     // Linking the descriptor itself needs a privilege (CAP_DAC_READ_SEARCH);
     // its /proc entry names the same file for every process.
-    if (::linkat(file_.Get(), "", folder_.Get(), name.c_str(), AT_EMPTY_PATH) == 0 ||
-        ::linkat(AT_FDCWD, procPath.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (calls_.Link(file_.Get(), "", folder_.Get(), name.c_str(), AT_EMPTY_PATH) == 0 ||
+        calls_.Link(AT_FDCWD, procPath.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
       temporary_ = std::move(name);
       unnamed_ = false;
       return;
@@ -204,7 +205,7 @@ void AtomicFileOutput::Commit() {
   if (unnamed_) NameUnnamedFile();
   const int err = CloseFd(calls_, file_.Release());
   if (err != 0) Raise(err, IoOperation::kClose, path_);
-  if (::renameat(folder_.Get(), temporary_.c_str(), folder_.Get(), name_.c_str()) != 0) {
+  if (calls_.Rename(folder_.Get(), temporary_.c_str(), folder_.Get(), name_.c_str()) != 0) {
     Raise(errno, IoOperation::kCreate, path_);
   }
   temporary_.clear();
