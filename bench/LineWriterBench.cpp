@@ -12,7 +12,7 @@ void BM_WriteLine(benchmark::State& state) {
   dravik::TextFileWriter out;
   out.Create("/dev/null");
   for (auto _ : state) out.WriteLine("    435123.45678");
-  out.Close();
+  static_cast<void>(out.Close());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 18);
 }
 BENCHMARK(BM_WriteLine);
@@ -27,7 +27,7 @@ void BM_WriteVertex(benchmark::State& state) {
     x += 0.37;
     y -= 1.13;
   }
-  dxf.CloseDxfFile();
+  static_cast<void>(dxf.CloseDxfFile());
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_WriteVertex);
@@ -42,7 +42,7 @@ void BM_WriteVertexBlankPaddedLayer(benchmark::State& state) {
     x += 0.37;
     y -= 1.13;
   }
-  dxf.CloseDxfFile();
+  static_cast<void>(dxf.CloseDxfFile());
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_WriteVertexBlankPaddedLayer);

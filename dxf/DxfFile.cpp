@@ -98,8 +98,8 @@ void DxfFile::WriteDxfTrailer() {
   Pair("0", "EOF");
 }
 
-void DxfFile::CloseDxfFile() {
-  out_.Close();
+int DxfFile::CloseDxfFile() {
+  return out_.Close();
 }
 
 }  // namespace dravik

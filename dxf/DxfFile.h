@@ -20,6 +20,9 @@ namespace dravik {
 
 class DxfFile {
  public:
+  // `calls` makes the system calls; tests hand in their own.
+  explicit DxfFile(const FdCalls& calls = SystemFdCalls()) : out_(calls) {}
+
   // Starts the drawing as a new file; the file at `path` stays as it was
   // until CloseDxfFile puts the whole drawing in its place.
   void OpenDxfFile(const std::string& path);
@@ -61,8 +64,9 @@ class DxfFile {
   void WriteDxfTrailer();
 
   // Closes the drawing and puts it in place; raises, leaving the path as it
-  // was, when that fails.
-  void CloseDxfFile();
+  // was, when that fails. Returns 0, or the errno of the folder's sync when
+  // the drawing is in place but its folder could not be handed to the disk.
+  [[nodiscard]] int CloseDxfFile();
 
   // Drops the drawing of a failed or cancelled run: the path keeps what it
   // held before. Never raises.

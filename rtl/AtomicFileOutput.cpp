@@ -190,12 +190,12 @@ void AtomicFileOutput::NameUnnamedFile() {
   }
 }
 
-void AtomicFileOutput::Commit() {
+int AtomicFileOutput::Commit() {
   if (!file_.IsOpen()) throw EInOutError(kIoFileNotOpen, IoOperation::kClose, path_);
   if (!folder_.IsOpen()) {  // written directly
     const int err = CloseFd(calls_, file_.Release());
     if (err != 0) Raise(err, IoOperation::kClose, path_);
-    return;
+    return 0;
   }
   if (durability_ == Durability::kSynced) {
     const int err = SyncFd(calls_, file_.Get());
@@ -209,13 +209,16 @@ void AtomicFileOutput::Commit() {
     Raise(errno, IoOperation::kCreate, path_);
   }
   temporary_.clear();
+  int folderErr = 0;
   if (durability_ == Durability::kSynced) {
     // The new name is on the disk once the folder is. Some file systems
-    // cannot sync a folder (EINVAL) and have nothing to wait for.
-    const int folderErr = SyncFd(calls_, folder_.Get());
-    if (folderErr != 0 && folderErr != EINVAL) Raise(folderErr, IoOperation::kClose, path_);
+    // cannot sync a folder (EINVAL) and have nothing to wait for. Any other
+    // failure is told, not raised: the target already holds the new file.
+    folderErr = SyncFd(calls_, folder_.Get());
+    if (folderErr == EINVAL) folderErr = 0;
   }
   folder_.Reset();
+  return folderErr;
 }
 
 void AtomicFileOutput::Abandon() noexcept {

@@ -42,7 +42,7 @@ TEST(DxfFailure, FullDiskStopsTheFileAndDiscardLeavesNothing) {
   EXPECT_EQ(MessageOf([&] {
               dxf.WriteDxfHeader(0, 0, 1, 1);
               for (int i = 0; i < 100000; ++i) dxf.WriteVertex("L", 3, i, i, 0);
-              dxf.CloseDxfFile();
+              static_cast<void>(dxf.CloseDxfFile());
             }),
             "ディスクがいっぱいです: " + path);
   dxf.DiscardDxfFile();

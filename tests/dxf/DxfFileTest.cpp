@@ -40,7 +40,7 @@ TEST_F(DxfFileTest, FileWithoutEntitiesHas64Lines) {
   dxf_.OpenDxfFile(Path());
   dxf_.WriteDxfHeader(0, 5, 10, 10);
   dxf_.WriteDxfTrailer();
-  dxf_.CloseDxfFile();
+  EXPECT_EQ(dxf_.CloseDxfFile(), 0);
   Lines expected = Concat(
       {Header("        10.00000", "        10.00000", "         0.00000", "         5.00000"),
        kTrailer});
@@ -59,7 +59,7 @@ TEST_F(DxfFileTest, PolygonWorkedExample) {
   }
   dxf_.WriteSeqEnd(5, layer);
   dxf_.WriteDxfTrailer();
-  dxf_.CloseDxfFile();
+  EXPECT_EQ(dxf_.CloseDxfFile(), 0);
 
   const char* zero = "         0.00000";
   const char* ten = "        10.00000";
@@ -90,7 +90,7 @@ TEST_F(DxfFileTest, PointWorkedExample) {
     dxf_.WriteVertex(layer, type, 1000.5, -2000.25, 12.5);
     dxf_.WriteSeqEnd(type, layer);
     dxf_.WriteDxfTrailer();
-    dxf_.CloseDxfFile();
+    EXPECT_EQ(dxf_.CloseDxfFile(), 0);
     const char* x = "      1000.50000";
     const char* y = "     -2000.25000";
     Lines expected = Concat({Header(x, y, x, y),
@@ -111,7 +111,7 @@ TEST_F(DxfFileTest, ZIsWrittenForElevationTypesOnly) {
     dxf_.WriteVertex("L", type, 1, 2, 12.5);
     dxf_.WriteSeqEnd(type, "L");
     dxf_.WriteDxfTrailer();
-    dxf_.CloseDxfFile();
+    EXPECT_EQ(dxf_.CloseDxfFile(), 0);
     Lines entity = test::EntityLinesOf(Written());
     bool hasZ = std::find(std::begin(elevationTypes), std::end(elevationTypes), type) !=
                 std::end(elevationTypes);
@@ -131,7 +131,7 @@ TEST_F(DxfFileTest, SeveralVerticesOfAPointTypeGiveOnePointEach) {
   dxf_.WriteVertex("M ", 18, 3, 4, 7);
   dxf_.WriteSeqEnd(18, "M ");
   dxf_.WriteDxfTrailer();
-  dxf_.CloseDxfFile();
+  EXPECT_EQ(dxf_.CloseDxfFile(), 0);
   const Lines expected = {"  0", "POINT",
                           "  8", "M",
                           " 10", "         1.00000",
@@ -158,7 +158,7 @@ TEST_F(DxfFileTest, LayerNamesAreTrimmedAndKeepTheirLinesWhole) {
     dxf_.WriteEntityStart(3, given);
     dxf_.WriteVertex(given, 3, 0, 0, 0);
     dxf_.WriteSeqEnd(3, given);
-    dxf_.CloseDxfFile();
+    EXPECT_EQ(dxf_.CloseDxfFile(), 0);
     Lines lines = Written();
     ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[3], written);
@@ -177,7 +177,7 @@ TEST_F(DxfFileTest, TextEncodingChoosesTheCodePageAndTheLayerBytes) {
   dxf_.WriteVertex("lvl_caf\xE9/\x85", 3, 0, 0, 0);
   dxf_.WriteSeqEnd(3, "lvl_caf\xE9/\x85");
   dxf_.WriteDxfTrailer();
-  dxf_.CloseDxfFile();
+  EXPECT_EQ(dxf_.CloseDxfFile(), 0);
   const Lines lines = Written();
   const char* zero = "         0.00000";
   ASSERT_GE(lines.size(), test::kHeaderLineCount);
@@ -192,7 +192,7 @@ TEST_F(DxfFileTest, NumbersUseAFullStopWhateverTheLocale) {
     if (!comma.Applied()) GTEST_SKIP() << "no locale with a decimal comma installed";
     dxf_.OpenDxfFile(Path());
     dxf_.WriteDxfHeader(0.5, -1.25, 2, 3);
-    dxf_.CloseDxfFile();
+    EXPECT_EQ(dxf_.CloseDxfFile(), 0);
   }
   const Lines lines = Written();
   EXPECT_EQ(test::LineAt(lines, 21), "         0.50000");

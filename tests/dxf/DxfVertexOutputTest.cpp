@@ -31,7 +31,7 @@ TEST(DxfVertexOutput, LayerNameChangedInPlaceIsWrittenAsItNowIs) {
   layer[5] = 'B';
   dxf.WriteVertex(layer, 3, 1, 2, 0);
   dxf.WriteVertex(std::string(" lvl_A "), 3, 1, 2, 0);
-  dxf.CloseDxfFile();
+  EXPECT_EQ(dxf.CloseDxfFile(), 0);
   std::vector<std::string> lines = CrLfLines(ReadFile(dir / "a.dxf"));
   ASSERT_EQ(lines.size(), 30u);
   EXPECT_EQ(lines[3], "lvl_A");
@@ -66,7 +66,7 @@ TEST(DxfVertexOutput, EachVertexHasItsOwnZ) {
   for (double z : zs) dxf.WriteVertex("L", 13, 0, 0, z);
   dxf.WriteVertex("L", 3, 0, 0, 7);
   dxf.WriteVertex("L", 13, 0, 0, 1);
-  dxf.CloseDxfFile();
+  EXPECT_EQ(dxf.CloseDxfFile(), 0);
   std::vector<std::string> lines = CrLfLines(ReadFile(dir / "z.dxf"));
   const std::vector<std::string> expected = {"         1.00000", "         1.00000",
                                              "         2.50000", "         0.00000",
@@ -89,7 +89,7 @@ TEST(DxfVertexOutput, BufferBoundariesAndHugeLayerNamesKeepEveryLine) {
   for (int i = 0; i < count; ++i) dxf.WriteVertex("lvl_7", 15, -i * 0.5, i, 2.5);
   dxf.WriteVertex(huge + "\r\n", 15, 1, 2, 3);
   dxf.WriteVertex("lvl_7", 1, 1, 2, 3);
-  dxf.CloseDxfFile();
+  EXPECT_EQ(dxf.CloseDxfFile(), 0);
   std::vector<std::string> lines = CrLfLines(ReadFile(dir / "b.dxf"));
   ASSERT_EQ(lines.size(), 10u * (count + 2));
   for (int i = 0; i < count; i += 997) {

@@ -55,6 +55,7 @@ class ScriptedFdCalls : public FdCalls {
     if (step == Step::kFail) return Fail(failure_);
     struct stat st {};
     const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (folder && folderSyncFailure_ != 0) return Fail(folderSyncFailure_);
     return Note(folder ? "fsync folder" : "fsync file", ::fsync(fd));
   }
 
@@ -66,6 +67,10 @@ class ScriptedFdCalls : public FdCalls {
            int flags) const override {
     return Note("link", ::linkat(fromFolder, from, toFolder, to, flags));
   }
+
+  // From now on every fsync of a folder that the script lets through fails
+  // with `err`.
+  void FailFolderSyncs(int err) { folderSyncFailure_ = err; }
 
   int Calls() const { return calls_; }
   bool ScriptDone() const { return script_.empty(); }
@@ -114,6 +119,7 @@ class ScriptedFdCalls : public FdCalls {
   int failure_;
   mutable int calls_ = 0;
   mutable std::vector<std::string> succeeded_;
+  int folderSyncFailure_ = 0;
 };
 
 }  // namespace dravik::test
