@@ -14,11 +14,6 @@ void DxfFile::NumberPair(std::string_view groupCode, double value) {
   Pair(groupCode, std::string_view(text, DxfNumberText(value, text)));
 }
 
-void DxfFile::WritePending() {
-  out_.WriteBlock(pending_.View());
-  pending_.Clear();
-}
-
 void DxfFile::OpenDxfFile(const std::string& path) {
   out_.Create(path);
 }
@@ -70,25 +65,6 @@ void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY)
   Pair("  0", "ENDSEC");
   Pair("  0", "SECTION");
   Pair("  2", "ENTITIES");
-}
-
-void DxfFile::WriteEntityStart(std::int32_t shapeType, std::string_view layerName) {
-  entities_.UseLayer(layerName);
-  entities_.EntityStart(pending_, shapeType);
-  WritePending();
-}
-
-void DxfFile::WriteVertex(std::string_view layerName, std::int32_t shapeType, double x, double y,
-                          double z) {
-  entities_.UseLayer(layerName);
-  entities_.Vertex(pending_, shapeType, x, y, z);
-  WritePending();
-}
-
-void DxfFile::WriteSeqEnd(std::int32_t shapeType, std::string_view layerName) {
-  entities_.UseLayer(layerName);
-  entities_.SeqEnd(pending_, shapeType);
-  WritePending();
 }
 
 void DxfFile::WriteDxfTrailer() {
