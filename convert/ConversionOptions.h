@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "convert/RunProgress.h"
+#include "rtl/FdIo.h"
 
 namespace dravik {
 
@@ -70,6 +71,9 @@ struct ConversionOptions {
   // converted, every few milliseconds of work while they are, and once when
   // all are done. Called on the run's own thread, so it must be quick.
   std::function<void(const RunProgress&)> progress;
+  // The system calls that write the drawing; null for the system's own.
+  // Tests hand in calls that fail as the system may.
+  const FdCalls* drawingCalls = nullptr;
 };
 
 }  // namespace dravik

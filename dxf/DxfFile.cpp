@@ -14,11 +14,6 @@ void DxfFile::NumberPair(std::string_view groupCode, double value) {
   Pair(groupCode, std::string_view(text, DxfNumberText(value, text)));
 }
 
-void DxfFile::WritePending() {
-  out_.WriteBlock(pending_.View());
-  pending_.Clear();
-}
-
 void DxfFile::OpenDxfFile(const std::string& path) {
   out_.Create(path);
 }
@@ -72,25 +67,6 @@ void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY)
   Pair("  2", "ENTITIES");
 }
 
-void DxfFile::WriteEntityStart(std::int32_t shapeType, std::string_view layerName) {
-  entities_.UseLayer(layerName);
-  entities_.EntityStart(pending_, shapeType);
-  WritePending();
-}
-
-void DxfFile::WriteVertex(std::string_view layerName, std::int32_t shapeType, double x, double y,
-                          double z) {
-  entities_.UseLayer(layerName);
-  entities_.Vertex(pending_, shapeType, x, y, z);
-  WritePending();
-}
-
-void DxfFile::WriteSeqEnd(std::int32_t shapeType, std::string_view layerName) {
-  entities_.UseLayer(layerName);
-  entities_.SeqEnd(pending_, shapeType);
-  WritePending();
-}
-
 void DxfFile::WriteDxfTrailer() {
   // A bare "0" where the rest of the file pads its group codes: kept as the
   // drawing has always been written; DXF readers take either.
@@ -98,8 +74,8 @@ void DxfFile::WriteDxfTrailer() {
   Pair("0", "EOF");
 }
 
-void DxfFile::CloseDxfFile() {
-  out_.Close();
+int DxfFile::CloseDxfFile() {
+  return out_.Close();
 }
 
 }  // namespace dravik

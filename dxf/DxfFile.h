@@ -2,9 +2,8 @@
 // drawing with a HEADER holding the extents, a TABLES section with the
 // CONTINUOUS line type, an empty BLOCKS section and the ENTITIES.
 //
-// The caller decides when an entity begins and ends; DxfEntityText decides
-// which lines each shape type gives. The entities can be built elsewhere, by
-// a DxfEntityText set up like this file's, and written in blocks.
+// The entities are built elsewhere, by a DxfEntityText that NewEntityText
+// sets up for this drawing, and written in blocks of whole lines.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,6 @@
 #include <string_view>
 
 #include "dxf/DxfEntityText.h"
-#include "rtl/TextBuffer.h"
 #include "rtl/TextEncoding.h"
 #include "rtl/TextFileWriter.h"
 
@@ -20,6 +18,9 @@ namespace dravik {
 
 class DxfFile {
  public:
+  // `calls` makes the system calls; tests hand in their own.
+  explicit DxfFile(const FdCalls& calls = SystemFdCalls()) : out_(calls) {}
+
   // Starts the drawing as a new file; the file at `path` stays as it was
   // until CloseDxfFile puts the whole drawing in its place.
   void OpenDxfFile(const std::string& path);
@@ -28,9 +29,9 @@ class DxfFile {
   // otherwise gets "0.0", writes it too. Off unless asked for.
   void WriteVertexZOfEveryZType(bool on);
 
-  // The encoding of the layer names handed over from now on; code page 932
-  // until this is called. It chooses the drawing's code page: call it before
-  // WriteDxfHeader, which declares that code page.
+  // The encoding of the layer names for the DxfEntityTexts that NewEntityText
+  // makes from now on; code page 932 until this is called. It chooses the
+  // drawing's code page: call it before WriteDxfHeader, which declares it.
   void UseTextEncoding(const TextEncoding& encoding);
 
   // The 68 header lines: the DXF version and the code page, then the extents.
@@ -44,32 +45,20 @@ class DxfFile {
   // Entity lines built by such a DxfEntityText.
   void WriteEntities(std::string_view lines) { out_.WriteBlock(lines); }
 
-  // The head of a POLYLINE for line and polygon types. For point types each
-  // vertex is a POINT entity of its own, written whole by WriteVertex.
-  void WriteEntityStart(std::int32_t shapeType, std::string_view layerName);
-
-  // A VERTEX (line and polygon types) or a POINT (every other type).
-  void WriteVertex(std::string_view layerName, std::int32_t shapeType, double x, double y,
-                   double z);
-
-  // The SEQEND after a polyline's vertices, on the polyline's layer (readers
-  // such as LibreCAD give the polyline the layer of its SEQEND); nothing for
-  // point types.
-  void WriteSeqEnd(std::int32_t shapeType, std::string_view layerName);
-
   // Ends the ENTITIES section and the file.
   void WriteDxfTrailer();
 
   // Closes the drawing and puts it in place; raises, leaving the path as it
-  // was, when that fails.
-  void CloseDxfFile();
+  // was, when that fails. Returns 0, or the errno of the folder's sync when
+  // the drawing is in place but its folder could not be handed to the disk.
+  [[nodiscard]] int CloseDxfFile();
 
   // Drops the drawing of a failed or cancelled run: the path keeps what it
   // held before. Never raises.
   void DiscardDxfFile() noexcept { out_.Discard(); }
 
-  // Whether the vertices of `shapeType` carry the Z handed to WriteVertex;
-  // the others are written with Z 0.
+  // Whether the vertices of `shapeType` carry the Z handed to
+  // DxfEntityText::Vertex; the others are written with Z 0.
   bool WritesZ(std::int32_t shapeType) const { return entities_.WritesZ(shapeType); }
 
   // Bytes of the drawing written so far.
@@ -78,13 +67,11 @@ class DxfFile {
  private:
   void Pair(std::string_view groupCode, std::string_view value);
   void NumberPair(std::string_view groupCode, double value);
-  void WritePending();
 
   TextFileWriter out_;
   TextEncoding encoding_ = CodePage932Encoding();
   bool vertexZ_ = false;
-  DxfEntityText entities_;
-  TextBuffer pending_;  // the lines of one entity call
+  DxfEntityText entities_;  // as NewEntityText gives it, for its settings
 };
 
 }  // namespace dravik

@@ -179,8 +179,9 @@ void AtomicFileOutput::NameUnnamedFile() {
     std::string name = TemporaryName(name_);
     // Linking the descriptor itself needs a privilege (CAP_DAC_READ_SEARCH);
     // its /proc entry names the same file for every process.
-    if (::linkat(file_.Get(), "", folder_.Get(), name.c_str(), AT_EMPTY_PATH) == 0 ||
-        ::linkat(AT_FDCWD, procPath.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (calls_.Link(file_.Get(), "", folder_.Get(), name.c_str(), AT_EMPTY_PATH) == 0 ||
+        calls_.Link(AT_FDCWD, procPath.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
       temporary_ = std::move(name);
       unnamed_ = false;
       return;
@@ -189,12 +190,12 @@ void AtomicFileOutput::NameUnnamedFile() {
   }
 }
 
-void AtomicFileOutput::Commit() {
+int AtomicFileOutput::Commit() {
   if (!file_.IsOpen()) throw EInOutError(kIoFileNotOpen, IoOperation::kClose, path_);
   if (!folder_.IsOpen()) {  // written directly
     const int err = CloseFd(calls_, file_.Release());
     if (err != 0) Raise(err, IoOperation::kClose, path_);
-    return;
+    return 0;
   }
   if (durability_ == Durability::kSynced) {
     const int err = SyncFd(calls_, file_.Get());
@@ -204,17 +205,20 @@ void AtomicFileOutput::Commit() {
   if (unnamed_) NameUnnamedFile();
   const int err = CloseFd(calls_, file_.Release());
   if (err != 0) Raise(err, IoOperation::kClose, path_);
-  if (::renameat(folder_.Get(), temporary_.c_str(), folder_.Get(), name_.c_str()) != 0) {
+  if (calls_.Rename(folder_.Get(), temporary_.c_str(), folder_.Get(), name_.c_str()) != 0) {
     Raise(errno, IoOperation::kCreate, path_);
   }
   temporary_.clear();
+  int folderErr = 0;
   if (durability_ == Durability::kSynced) {
     // The new name is on the disk once the folder is. Some file systems
-    // cannot sync a folder (EINVAL) and have nothing to wait for.
-    const int folderErr = SyncFd(calls_, folder_.Get());
-    if (folderErr != 0 && folderErr != EINVAL) Raise(folderErr, IoOperation::kClose, path_);
+    // cannot sync a folder (EINVAL) and have nothing to wait for. Any other
+    // failure is told, not raised: the target already holds the new file.
+    folderErr = SyncFd(calls_, folder_.Get());
+    if (folderErr == EINVAL) folderErr = 0;
   }
   folder_.Reset();
+  return folderErr;
 }
 
 void AtomicFileOutput::Abandon() noexcept {

@@ -52,8 +52,10 @@ class AtomicFileOutput {
 
   // Closes the file and puts it in place. On failure the target is left as
   // it was, the new file is removed when the output goes, and EInOutError
-  // naming the path is raised.
-  void Commit();
+  // naming the path is raised. Returns 0, or the errno of the folder's sync
+  // when only that failed: the target then holds the new file, but a power
+  // loss may yet take its new name.
+  [[nodiscard]] int Commit();
 
  private:
   AtomicFileOutput(const FdCalls& calls, std::string path, Durability durability);

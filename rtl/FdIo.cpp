@@ -1,5 +1,6 @@
 #include "rtl/FdIo.h"
 
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,13 @@ class SystemCalls final : public FdCalls {
   }
   int Close(int fd) const override { return ::close(fd); }
   int Sync(int fd) const override { return ::fsync(fd); }
+  int Rename(int fromFolder, const char* from, int toFolder, const char* to) const override {
+    return ::renameat(fromFolder, from, toFolder, to);
+  }
+  int Link(int fromFolder, const char* from, int toFolder, const char* to,
+           int flags) const override {
+    return ::linkat(fromFolder, from, toFolder, to, flags);
+  }
 };
 
 }  // namespace

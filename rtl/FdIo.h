@@ -17,6 +17,11 @@ class FdCalls {
   virtual ssize_t Pread(int fd, char* out, std::size_t size, off_t offset) const = 0;
   virtual int Close(int fd) const = 0;
   virtual int Sync(int fd) const = 0;  // fsync
+  // renameat and linkat: a test sees when a file takes its name among the
+  // other calls, since that order decides what a crash leaves.
+  virtual int Rename(int fromFolder, const char* from, int toFolder, const char* to) const = 0;
+  virtual int Link(int fromFolder, const char* from, int toFolder, const char* to,
+                   int flags) const = 0;
 };
 
 // The operating system's own calls.

@@ -72,6 +72,7 @@ std::optional<TextEncoding> FromCodePage(int codePage) {
 
 // The code page of each dBase language driver ID (the ESRI table, which
 // GDAL's shapefile driver follows). 87 is "ANSI", the system code page.
+// tests/rtl/language_drivers.py holds each entry against GDAL's reading.
 struct LanguageDriver {
   int id;
   int codePage;
@@ -103,10 +104,8 @@ std::optional<TextEncoding> FromLanguageDriver(std::string_view idText) {
   const std::optional<int> id = Digits(idText);
   if (!id) return std::nullopt;
   if (*id == 0) return CodePage932Encoding();  // nothing declared
-  for (const LanguageDriver& d : kLanguageDrivers) {
-    if (d.id == *id) return FromCodePage(d.codePage);
-  }
-  return std::nullopt;
+  const std::optional<int> codePage = LanguageDriverCodePage(*id);
+  return codePage ? FromCodePage(*codePage) : std::nullopt;
 }
 
 // Upper case, without the blanks, hyphens, underscores and full stops that
@@ -170,6 +169,13 @@ std::optional<TextEncoding> Recognise(std::string_view name) {
 }
 
 }  // namespace
+
+std::optional<int> LanguageDriverCodePage(int id) {
+  for (const LanguageDriver& d : kLanguageDrivers) {
+    if (d.id == id) return d.codePage;
+  }
+  return std::nullopt;
+}
 
 std::string CodePageIconvName(int codePage) {
   // iconv's "CP874" is IBM's Thai page, not Windows'.

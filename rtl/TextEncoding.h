@@ -37,6 +37,11 @@ std::optional<TextEncoding> RecogniseTextEncoding(std::string_view name);
 // 932 for nothing and for what is not recognised.
 TextEncoding DeclaredTextEncoding(const char* declared);
 
+// The code page that a dBase language driver ID (a .dbf's byte 29) stands
+// for; 932 for 87, "ANSI", the system code page. Nothing for an ID without
+// one, 0 (nothing declared) among them.
+std::optional<int> LanguageDriverCodePage(int id);
+
 // What iconv calls a Windows code page.
 std::string CodePageIconvName(int codePage);
 

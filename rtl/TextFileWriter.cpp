@@ -64,16 +64,18 @@ void TextFileWriter::WriteBlockSlow(std::string_view bytes) {
   flushed_ += bytes.size();
 }
 
-void TextFileWriter::Close() {
+int TextFileWriter::Close() {
   if (!output_) ThrowNotOpen();
+  int folderErr = 0;
   try {
     Flush();
-    output_->Commit();
+    folderErr = output_->Commit();
   } catch (...) {
     Discard();
     throw;
   }
   output_.reset();
+  return folderErr;
 }
 
 void TextFileWriter::Discard() noexcept {

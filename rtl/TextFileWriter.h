@@ -77,8 +77,10 @@ class TextFileWriter {
 
   // Writes what is buffered, closes the file and puts it in place. When any
   // of it fails the error is raised, the file is discarded and the path
-  // keeps what it held before.
-  void Close();
+  // keeps what it held before. Returns 0, or the errno of the folder's sync
+  // when the file is in place but its folder could not be handed to the disk
+  // (AtomicFileOutput::Commit).
+  [[nodiscard]] int Close();
 
   // Drops an unfinished file without writing what is buffered: the path
   // keeps what it held before. Never raises: it is the clean-up after a

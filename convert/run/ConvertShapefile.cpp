@@ -55,7 +55,9 @@ constexpr std::int64_t kBatchVertices = RecordBatch::kVertexLimit;
 class ConversionRun {
  public:
   ConversionRun(const ConversionOptions& options, ConversionLog& log)
-      : options_(options), log_(log) {}
+      : options_(options),
+        log_(log),
+        dxf_(options.drawingCalls != nullptr ? *options.drawingCalls : SystemFdCalls()) {}
 
   void Run();
 
@@ -204,7 +206,12 @@ void ConversionRun::Run() {
 
   dxf_.WriteDxfTrailer();
   trace_.Close();
-  dxf_.CloseDxfFile();
+  if (const int err = dxf_.CloseDxfFile(); err != 0) {
+    log_.AppendLine(MessageNamingFile(
+        "警告：図面は書き込みましたが、そのフォルダをディスクに書き出せませんでした（" +
+            InOutErrorMessage(kIoSystemError, err) + "）",
+        dxfFileName));
+  }
   shapes_.reset();
   table_.reset();
 }

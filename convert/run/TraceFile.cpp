@@ -104,7 +104,7 @@ void TraceFile::Create(const std::string& path) {
 void TraceFile::CloseAfterFailure() noexcept {
   if (!out_.IsOpen()) return;
   try {
-    out_.Close();
+    static_cast<void>(out_.Close());
   } catch (const EInOutError&) {
     // The run's own error is already on its way to the user.
   }

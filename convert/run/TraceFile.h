@@ -54,8 +54,9 @@ class TraceFile {
   // Lines built by TraceLineText.
   void WriteLines(std::string_view lines) { out_.WriteBlock(lines); }
 
-  // Puts the trace in place.
-  void Close() { out_.Close(); }
+  // Puts the trace in place. The trace is never synced (kRenamedOnly), so
+  // there is no failed folder sync to tell.
+  void Close() { static_cast<void>(out_.Close()); }
 
   // After a failed run: puts what was traced so far in place where possible.
   // The run's own failure is the one reported, so a second one here is

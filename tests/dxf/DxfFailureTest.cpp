@@ -3,8 +3,10 @@
 
 #include <functional>
 
+#include "dxf/DxfEntityText.h"
 #include "dxf/DxfFile.h"
 #include "rtl/InOutError.h"
+#include "rtl/TextBuffer.h"
 #include "tests/support/FileHandles.h"
 #include "tests/support/TempDir.h"
 
@@ -41,8 +43,12 @@ TEST(DxfFailure, FullDiskStopsTheFileAndDiscardLeavesNothing) {
   dxf.OpenDxfFile(path);
   EXPECT_EQ(MessageOf([&] {
               dxf.WriteDxfHeader(0, 0, 1, 1);
-              for (int i = 0; i < 100000; ++i) dxf.WriteVertex("L", 3, i, i, 0);
-              dxf.CloseDxfFile();
+              DxfEntityText text = dxf.NewEntityText();
+              TextBuffer lines;
+              text.UseLayer("L");
+              for (int i = 0; i < 100000; ++i) text.Vertex(lines, 3, i, i, 0);
+              dxf.WriteEntities(lines.View());
+              static_cast<void>(dxf.CloseDxfFile());
             }),
             "ディスクがいっぱいです: " + path);
   dxf.DiscardDxfFile();

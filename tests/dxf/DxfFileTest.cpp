@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <clocale>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "dxf/DxfEntityText.h"
+#include "rtl/TextBuffer.h"
 
 #include "tests/support/ExpectedDxf.h"
 #include "tests/support/ProcessGuards.h"
@@ -32,6 +38,19 @@ class DxfFileTest : public ::testing::Test {
   std::string Path() const { return dir_ / "out.dxf"; }
   Lines Written() const { return CrLfLines(ReadFile(Path())); }
 
+  // One record's entity as a run writes it: built by the drawing's own
+  // DxfEntityText, every vertex with Z `z`, and handed over in one block.
+  void WriteEntity(int type, std::string_view layer,
+                   std::initializer_list<std::pair<double, double>> vertices, double z) {
+    DxfEntityText text = dxf_.NewEntityText();
+    TextBuffer lines;
+    text.UseLayer(layer);
+    text.EntityStart(lines, type);
+    for (auto [x, y] : vertices) text.Vertex(lines, type, x, y, z);
+    text.SeqEnd(lines, type);
+    dxf_.WriteEntities(lines.View());
+  }
+
   TempDir dir_;
   DxfFile dxf_;
 };
@@ -40,7 +59,7 @@ TEST_F(DxfFileTest, FileWithoutEntitiesHas64Lines) {
   dxf_.OpenDxfFile(Path());
   dxf_.WriteDxfHeader(0, 5, 10, 10);
   dxf_.WriteDxfTrailer();
-  dxf_.CloseDxfFile();
+  EXPECT_EQ(dxf_.CloseDxfFile(), 0);
   Lines expected = Concat(
       {Header("        10.00000", "        10.00000", "         0.00000", "         5.00000"),
        kTrailer});
@@ -53,13 +72,9 @@ TEST_F(DxfFileTest, PolygonWorkedExample) {
   const std::string layer = "lvl_1" + std::string(19, ' ');
   dxf_.OpenDxfFile(Path());
   dxf_.WriteDxfHeader(0, 0, 10, 10);
-  dxf_.WriteEntityStart(5, layer);
-  for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 10.0}, {10.0, 10.0}, {0.0, 0.0}}) {
-    dxf_.WriteVertex(layer, 5, x, y, 99.0);
-  }
-  dxf_.WriteSeqEnd(5, layer);
+  WriteEntity(5, layer, {{0.0, 0.0}, {0.0, 10.0}, {10.0, 10.0}, {0.0, 0.0}}, 99.0);
   dxf_.WriteDxfTrailer();
-  dxf_.CloseDxfFile();
+  EXPECT_EQ(dxf_.CloseDxfFile(), 0);
 
   const char* zero = "         0.00000";
   const char* ten = "        10.00000";
@@ -86,11 +101,9 @@ TEST_F(DxfFileTest, PointWorkedExample) {
     const std::string layer = "lvl_1" + std::string(19, ' ');
     dxf_.OpenDxfFile(Path());
     dxf_.WriteDxfHeader(1000.5, -2000.25, 1000.5, -2000.25);
-    dxf_.WriteEntityStart(type, layer);
-    dxf_.WriteVertex(layer, type, 1000.5, -2000.25, 12.5);
-    dxf_.WriteSeqEnd(type, layer);
+    WriteEntity(type, layer, {{1000.5, -2000.25}}, 12.5);
     dxf_.WriteDxfTrailer();
-    dxf_.CloseDxfFile();
+    EXPECT_EQ(dxf_.CloseDxfFile(), 0);
     const char* x = "      1000.50000";
     const char* y = "     -2000.25000";
     Lines expected = Concat({Header(x, y, x, y),
@@ -107,11 +120,9 @@ TEST_F(DxfFileTest, ZIsWrittenForElevationTypesOnly) {
   for (int type : {0, 1, 3, 5, 8, 11, 13, 15, 18, 21, 23, 25, 28, 31, 99, -1}) {
     dxf_.OpenDxfFile(Path());
     dxf_.WriteDxfHeader(0, 0, 0, 0);
-    dxf_.WriteEntityStart(type, "L");
-    dxf_.WriteVertex("L", type, 1, 2, 12.5);
-    dxf_.WriteSeqEnd(type, "L");
+    WriteEntity(type, "L", {{1, 2}}, 12.5);
     dxf_.WriteDxfTrailer();
-    dxf_.CloseDxfFile();
+    EXPECT_EQ(dxf_.CloseDxfFile(), 0);
     Lines entity = test::EntityLinesOf(Written());
     bool hasZ = std::find(std::begin(elevationTypes), std::end(elevationTypes), type) !=
                 std::end(elevationTypes);
@@ -126,12 +137,9 @@ TEST_F(DxfFileTest, ZIsWrittenForElevationTypesOnly) {
 TEST_F(DxfFileTest, SeveralVerticesOfAPointTypeGiveOnePointEach) {
   dxf_.OpenDxfFile(Path());
   dxf_.WriteDxfHeader(0, 0, 0, 0);
-  dxf_.WriteEntityStart(18, "M ");
-  dxf_.WriteVertex("M ", 18, 1, 2, 7);
-  dxf_.WriteVertex("M ", 18, 3, 4, 7);
-  dxf_.WriteSeqEnd(18, "M ");
+  WriteEntity(18, "M ", {{1, 2}, {3, 4}}, 7);
   dxf_.WriteDxfTrailer();
-  dxf_.CloseDxfFile();
+  EXPECT_EQ(dxf_.CloseDxfFile(), 0);
   const Lines expected = {"  0", "POINT",
                           "  8", "M",
                           " 10", "         1.00000",
@@ -155,10 +163,8 @@ TEST_F(DxfFileTest, LayerNamesAreTrimmedAndKeepTheirLinesWhole) {
       {"lvl_a\nb", "lvl_a_b"}};
   for (const auto& [given, written] : cases) {
     dxf_.OpenDxfFile(Path());
-    dxf_.WriteEntityStart(3, given);
-    dxf_.WriteVertex(given, 3, 0, 0, 0);
-    dxf_.WriteSeqEnd(3, given);
-    dxf_.CloseDxfFile();
+    WriteEntity(3, given, {{0, 0}}, 0);
+    EXPECT_EQ(dxf_.CloseDxfFile(), 0);
     Lines lines = Written();
     ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[3], written);
@@ -173,11 +179,9 @@ TEST_F(DxfFileTest, TextEncodingChoosesTheCodePageAndTheLayerBytes) {
   dxf_.UseTextEncoding(*RecogniseTextEncoding("ISO 8859-1"));
   dxf_.OpenDxfFile(Path());
   dxf_.WriteDxfHeader(0, 0, 0, 0);
-  dxf_.WriteEntityStart(3, "lvl_caf\xE9/\x85");
-  dxf_.WriteVertex("lvl_caf\xE9/\x85", 3, 0, 0, 0);
-  dxf_.WriteSeqEnd(3, "lvl_caf\xE9/\x85");
+  WriteEntity(3, "lvl_caf\xE9/\x85", {{0, 0}}, 0);
   dxf_.WriteDxfTrailer();
-  dxf_.CloseDxfFile();
+  EXPECT_EQ(dxf_.CloseDxfFile(), 0);
   const Lines lines = Written();
   const char* zero = "         0.00000";
   ASSERT_GE(lines.size(), test::kHeaderLineCount);
@@ -192,7 +196,7 @@ TEST_F(DxfFileTest, NumbersUseAFullStopWhateverTheLocale) {
     if (!comma.Applied()) GTEST_SKIP() << "no locale with a decimal comma installed";
     dxf_.OpenDxfFile(Path());
     dxf_.WriteDxfHeader(0.5, -1.25, 2, 3);
-    dxf_.CloseDxfFile();
+    EXPECT_EQ(dxf_.CloseDxfFile(), 0);
   }
   const Lines lines = Written();
   EXPECT_EQ(test::LineAt(lines, 21), "         0.50000");

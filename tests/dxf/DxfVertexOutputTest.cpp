@@ -1,10 +1,11 @@
-// The vertex lines are built in one piece in the output buffer, and the
-// cleaned layer name is kept from one call to the next: neither may change
-// a byte of what is written.
+// The vertex lines are built in one piece, and the cleaned layer name and
+// the Z text are kept from one call to the next: none of it may change a
+// byte of what is written.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dxf/DxfEntityText.h"
@@ -26,12 +27,18 @@ TEST(DxfVertexOutput, LayerNameChangedInPlaceIsWrittenAsItNowIs) {
   TempDir dir;
   DxfFile dxf;
   dxf.OpenDxfFile(dir / "a.dxf");
+  DxfEntityText text = dxf.NewEntityText();
+  TextBuffer entities;
   std::string layer = " lvl_A ";
-  dxf.WriteVertex(layer, 3, 1, 2, 0);
+  text.UseLayer(layer);
+  text.Vertex(entities, 3, 1, 2, 0);
   layer[5] = 'B';
-  dxf.WriteVertex(layer, 3, 1, 2, 0);
-  dxf.WriteVertex(std::string(" lvl_A "), 3, 1, 2, 0);
-  dxf.CloseDxfFile();
+  text.UseLayer(layer);
+  text.Vertex(entities, 3, 1, 2, 0);
+  text.UseLayer(std::string(" lvl_A "));
+  text.Vertex(entities, 3, 1, 2, 0);
+  dxf.WriteEntities(entities.View());
+  EXPECT_EQ(dxf.CloseDxfFile(), 0);
   std::vector<std::string> lines = CrLfLines(ReadFile(dir / "a.dxf"));
   ASSERT_EQ(lines.size(), 30u);
   EXPECT_EQ(lines[3], "lvl_A");
@@ -62,11 +69,15 @@ TEST(DxfVertexOutput, EachVertexHasItsOwnZ) {
   TempDir dir;
   DxfFile dxf;
   dxf.OpenDxfFile(dir / "z.dxf");
+  DxfEntityText text = dxf.NewEntityText();
+  TextBuffer entities;
+  text.UseLayer("L");
   const double zs[] = {1, 1, 2.5, -0.0, 0.0, -0.000004, std::nan(""), -1e20, 1};
-  for (double z : zs) dxf.WriteVertex("L", 13, 0, 0, z);
-  dxf.WriteVertex("L", 3, 0, 0, 7);
-  dxf.WriteVertex("L", 13, 0, 0, 1);
-  dxf.CloseDxfFile();
+  for (double z : zs) text.Vertex(entities, 13, 0, 0, z);
+  text.Vertex(entities, 3, 0, 0, 7);
+  text.Vertex(entities, 13, 0, 0, 1);
+  dxf.WriteEntities(entities.View());
+  EXPECT_EQ(dxf.CloseDxfFile(), 0);
   std::vector<std::string> lines = CrLfLines(ReadFile(dir / "z.dxf"));
   const std::vector<std::string> expected = {"         1.00000", "         1.00000",
                                              "         2.50000", "         0.00000",
@@ -78,18 +89,26 @@ TEST(DxfVertexOutput, EachVertexHasItsOwnZ) {
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[10 * i + 9], expected[i]);
 }
 
-// Vertices across many buffer hand-overs, and a layer name longer than the
-// buffer itself, written line by line.
+// Vertices handed over one block each across many hand-overs of the output
+// buffer, and a layer name longer than the buffer itself.
 TEST(DxfVertexOutput, BufferBoundariesAndHugeLayerNamesKeepEveryLine) {
   TempDir dir;
   DxfFile dxf;
   dxf.OpenDxfFile(dir / "b.dxf");
+  DxfEntityText text = dxf.NewEntityText();
+  TextBuffer entities;
+  auto vertex = [&](std::string_view layer, int type, double x, double y, double z) {
+    text.UseLayer(layer);
+    text.Vertex(entities, type, x, y, z);
+    dxf.WriteEntities(entities.View());
+    entities.Clear();
+  };
   const std::string huge(TextFileWriter::kBufferSize + 10, 'L');
   const int count = 20000;
-  for (int i = 0; i < count; ++i) dxf.WriteVertex("lvl_7", 15, -i * 0.5, i, 2.5);
-  dxf.WriteVertex(huge + "\r\n", 15, 1, 2, 3);
-  dxf.WriteVertex("lvl_7", 1, 1, 2, 3);
-  dxf.CloseDxfFile();
+  for (int i = 0; i < count; ++i) vertex("lvl_7", 15, -i * 0.5, i, 2.5);
+  vertex(huge + "\r\n", 15, 1, 2, 3);
+  vertex("lvl_7", 1, 1, 2, 3);
+  EXPECT_EQ(dxf.CloseDxfFile(), 0);
   std::vector<std::string> lines = CrLfLines(ReadFile(dir / "b.dxf"));
   ASSERT_EQ(lines.size(), 10u * (count + 2));
   for (int i = 0; i < count; i += 997) {

@@ -18,6 +18,7 @@
 #include "tests/support/FileHandles.h"
 #include "tests/support/FormatThreads.h"
 #include "tests/support/ProcessGuards.h"
+#include "tests/support/ScriptedFdCalls.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -112,6 +113,25 @@ TEST_F(WriteFault, FileSizeLimitFailsDuringTheRecordsAndRemovesTheDrawing) {
   }
   EXPECT_FALSE(FileExists(dxf_));
   ExpectSecondRunSucceeds();
+}
+
+// The folder's sync fails once the new drawing has taken the old one's
+// place: the run succeeds and says that the drawing's name may not be on
+// the disk yet.
+TEST_F(WriteFault, FolderNotSyncedAfterTheRenameIsAWarning) {
+  WriteFile(dxf_, "old drawing");
+  ScriptedFdCalls calls({});
+  calls.FailFolderSyncs(EIO);
+  ConversionOptions options = Options(trace_);
+  options.drawingCalls = &calls;
+  const RunResult run = GuardedConvert(in_, options);
+  EXPECT_EQ(run.error, "");
+  EXPECT_FALSE(run.dxfLines.empty());  // the new drawing, complete
+  ASSERT_FALSE(run.log.empty());
+  EXPECT_EQ(run.log.back(),
+            "警告：図面は書き込みましたが、そのフォルダをディスクに書き出せませんでした"
+            "（I/O エラー (5): Input/output error）: " +
+                dxf_);
 }
 
 TEST_F(WriteFault, DrawingFolderRemovedBeforeTheRun) {

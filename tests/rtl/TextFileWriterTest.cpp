@@ -36,7 +36,7 @@ TEST(TextFileWriter, WritesCrLfLinesAndEmptiesAnExistingFile) {
   out.WriteLine("");
   out.WriteLine(std::string(TextFileWriter::kBufferSize + 7, 'x'));  // longer than the buffer
   out.WriteLine("last");
-  out.Close();
+  EXPECT_EQ(out.Close(), 0);
   EXPECT_EQ(ReadFile(dir / "out.txt"),
             "first\r\n\r\n" + std::string(TextFileWriter::kBufferSize + 7, 'x') + "\r\nlast\r\n");
 }
@@ -54,7 +54,7 @@ TEST(TextFileWriter, CreationFailuresCreateNothing) {
 TEST(TextFileWriter, NotOpenIs103) {
   TextFileWriter out;
   EXPECT_EQ(CodeOf([&] { out.WriteLine("x"); }), kIoFileNotOpen);
-  EXPECT_EQ(CodeOf([&] { out.Close(); }), kIoFileNotOpen);
+  EXPECT_EQ(CodeOf([&] { static_cast<void>(out.Close()); }), kIoFileNotOpen);
 }
 
 TEST(TextFileWriter, FullDiskRaisesWhenTheBufferIsHandedOver) {
@@ -74,7 +74,7 @@ TEST(TextFileWriter, FullDiskRaisesWhenTheBufferIsHandedOver) {
   TextFileWriter closing;
   closing.Create(full);
   closing.WriteLine("short");
-  EXPECT_EQ(CodeOf([&] { closing.Close(); }), kIoDiskFull);
+  EXPECT_EQ(CodeOf([&] { static_cast<void>(closing.Close()); }), kIoDiskFull);
 }
 
 TEST(TextFileWriter, DiscardRemovesAnUnfinishedFileButNotAFinishedOne) {
@@ -85,7 +85,7 @@ TEST(TextFileWriter, DiscardRemovesAnUnfinishedFileButNotAFinishedOne) {
   out.Discard();
   EXPECT_FALSE(FileExists(dir / "a.txt"));
   out.Create(dir / "b.txt");
-  out.Close();
+  EXPECT_EQ(out.Close(), 0);
   out.Discard();
   EXPECT_TRUE(FileExists(dir / "b.txt"));
 }
@@ -105,7 +105,7 @@ TEST(TextFileWriter, ShortAndInterruptedWritesKeepEveryByte) {
     out.WriteLine(line);
     expected += line + "\r\n";
   }
-  out.Close();
+  EXPECT_EQ(out.Close(), 0);
   EXPECT_TRUE(calls.ScriptDone());
   EXPECT_EQ(ReadFile(dir / "out.txt"), expected);
 }
@@ -119,7 +119,7 @@ TEST(TextFileWriter, FailedCloseNamesTheErrorAndTheFile) {
   TextFileWriter out(calls);
   out.Create(dir / "out.txt");
   try {
-    out.Close();
+    static_cast<void>(out.Close());
     FAIL() << "close succeeded";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.ErrorCode(), kIoSystemError);

@@ -1,12 +1,17 @@
 // System calls that misbehave on cue, as the system may: the next calls
-// follow a script, then every call goes to the system as it is.
+// follow a script, then every call goes to the system as it is. Renames and
+// links always go to the system. The calls that succeed are noted in order.
 #pragma once
 
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <deque>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "rtl/FdIo.h"
 
@@ -25,21 +30,22 @@ class ScriptedFdCalls : public FdCalls {
       : script_(std::move(script)), failure_(failure) {}
 
   ssize_t Write(int fd, const char* data, std::size_t size) const override {
-    return Transfer(size, [&](std::size_t n) { return ::write(fd, data, n); });
+    return Note("write", Transfer(size, [&](std::size_t n) { return ::write(fd, data, n); }));
   }
 
   ssize_t Pread(int fd, char* out, std::size_t size, off_t offset) const override {
-    return Transfer(size, [&](std::size_t n) { return ::pread(fd, out, n, offset); });
+    return Note("pread",
+                Transfer(size, [&](std::size_t n) { return ::pread(fd, out, n, offset); }));
   }
 
   // The descriptor is closed whatever the script says, as on Linux.
   int Close(int fd) const override {
     ++calls_;
     const Step step = Next();
-    ::close(fd);
+    const int result = ::close(fd);
     if (step == Step::kInterrupt) return Fail(EINTR);
     if (step == Step::kFail) return Fail(failure_);
-    return 0;
+    return Note("close", result);
   }
 
   int Sync(int fd) const override {
@@ -47,11 +53,30 @@ class ScriptedFdCalls : public FdCalls {
     const Step step = Next();
     if (step == Step::kInterrupt) return Fail(EINTR);
     if (step == Step::kFail) return Fail(failure_);
-    return ::fsync(fd);
+    struct stat st {};
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (folder && folderSyncFailure_ != 0) return Fail(folderSyncFailure_);
+    return Note(folder ? "fsync folder" : "fsync file", ::fsync(fd));
   }
+
+  int Rename(int fromFolder, const char* from, int toFolder, const char* to) const override {
+    return Note("rename", ::renameat(fromFolder, from, toFolder, to));
+  }
+
+  int Link(int fromFolder, const char* from, int toFolder, const char* to,
+           int flags) const override {
+    return Note("link", ::linkat(fromFolder, from, toFolder, to, flags));
+  }
+
+  // From now on every fsync of a folder that the script lets through fails
+  // with `err`.
+  void FailFolderSyncs(int err) { folderSyncFailure_ = err; }
 
   int Calls() const { return calls_; }
   bool ScriptDone() const { return script_.empty(); }
+  // The calls that succeeded, in order: "write", "pread", "close",
+  // "fsync file", "fsync folder", "rename", "link".
+  const std::vector<std::string>& Succeeded() const { return succeeded_; }
 
  private:
   static constexpr auto kSystem = static_cast<Step>(-1);
@@ -84,10 +109,17 @@ class ScriptedFdCalls : public FdCalls {
     errno = err;
     return -1;
   }
+  template <class Result>
+  Result Note(const char* call, Result result) const {
+    if (result >= 0) succeeded_.emplace_back(call);
+    return result;
+  }
 
   mutable std::deque<Step> script_;
   int failure_;
   mutable int calls_ = 0;
+  mutable std::vector<std::string> succeeded_;
+  int folderSyncFailure_ = 0;
 };
 
 }  // namespace dravik::test
