@@ -9,7 +9,7 @@ namespace dravik {
 namespace {
 
 // The most that the lines of one vertex take besides the layer name.
-constexpr std::size_t kVertexRoom = 3 * kMaxDxfNumberText + 64;
+constexpr std::size_t kVertexRoom = 3 * kMaxDxfNumberText + 96;
 
 void Pair(TextBuffer& out, std::string_view groupCode, std::string_view value) {
   out.WriteLine(groupCode);
@@ -18,8 +18,14 @@ void Pair(TextBuffer& out, std::string_view groupCode, std::string_view value) {
 
 }  // namespace
 
-DxfEntityText::DxfEntityText(const TextEncoding& encoding, bool vertexZOfEveryZType)
-    : vertexZ_(vertexZOfEveryZType), text_(encoding) {}
+DxfEntityText::DxfEntityText(const TextEncoding& encoding, bool vertexZOfEveryZType,
+                             double pointCircleRadius)
+    : vertexZ_(vertexZOfEveryZType), text_(encoding) {
+  if (pointCircleRadius > 0) {
+    char text[kMaxDxfNumberText];
+    circleRadius_.assign(text, DxfNumberText(pointCircleRadius, text));
+  }
+}
 
 void DxfEntityText::UseLayer(std::string_view layerName) {
   if (layerNameKept_ && layerName == layerName_) return;
@@ -57,7 +63,12 @@ void DxfEntityText::PolylineStart(TextBuffer& out, std::int32_t shapeType) {
   Pair(out, "  8", LayerText());
   Pair(out, "  6", "CONTINUOUS");
   Pair(out, " 66", "1");
-  if (IsPolygonType(shapeType)) Pair(out, " 70", "1");
+  // Flag 1: closed; 8: a 3D polyline, whose vertices keep their own Z.
+  if (Is3dPolyline(shapeType)) {
+    Pair(out, " 70", IsPolygonType(shapeType) ? "9" : "8");
+  } else if (IsPolygonType(shapeType)) {
+    Pair(out, " 70", "1");
+  }
 }
 
 void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z) {
@@ -94,7 +105,20 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
   } else {
     p = AppendText(p, "0.0\r\n");  // the Z of types that carry no elevation
   }
+  if (Is3dPolyline(shapeType)) p = AppendText(p, " 70\r\n32\r\n");  // a 3D polyline's vertex
   out.EndLines(p);
+  if (!circleRadius_.empty() && !IsPolylineType(shapeType)) Circle(out, shapeType, x, y, z);
+}
+
+// A circle about a point, on its layer, for readers that show no point.
+void DxfEntityText::Circle(TextBuffer& out, std::int32_t shapeType, double x, double y, double z) {
+  char text[kMaxDxfNumberText];
+  Pair(out, "  0", "CIRCLE");
+  Pair(out, "  8", LayerText());
+  Pair(out, " 10", std::string_view(text, DxfNumberText(x, text)));
+  Pair(out, " 20", std::string_view(text, DxfNumberText(y, text)));
+  Pair(out, " 30", WritesZ(shapeType) ? std::string_view(text, DxfNumberText(z, text)) : "0.0");
+  Pair(out, " 40", circleRadius_);
 }
 
 void DxfEntityText::PolylineEnd(TextBuffer& out) {

@@ -24,8 +24,10 @@ class DxfEntityText {
   // Layer names handed over in `encoding`. With `vertexZOfEveryZType` the
   // caller hands each vertex its own Z: the multipatch, which otherwise gets
   // "0.0", writes it too.
+  // With `pointCircleRadius` above 0, each point gets a CIRCLE of that
+  // radius about it too.
   explicit DxfEntityText(const TextEncoding& encoding = CodePage932Encoding(),
-                         bool vertexZOfEveryZType = false);
+                         bool vertexZOfEveryZType = false, double pointCircleRadius = 0);
 
   // The drawing's $DWGCODEPAGE for the layer names' encoding.
   const std::string& CodePageName() const { return text_.CodePageName(); }
@@ -34,6 +36,12 @@ class DxfEntityText {
   // others are written with Z 0.
   bool WritesZ(std::int32_t shapeType) const {
     return IsElevationType(shapeType) || (vertexZ_ && IsVertexZType(shapeType));
+  }
+
+  // Whether the polylines of `shapeType` are 3D polylines: those whose
+  // vertices carry a Z.
+  bool Is3dPolyline(std::int32_t shapeType) const {
+    return IsPolylineType(shapeType) && WritesZ(shapeType);
   }
 
   // The layer of the entities that follow, by its name as the caller has it
@@ -49,7 +57,8 @@ class DxfEntityText {
     if (IsPolylineType(shapeType)) PolylineStart(out, shapeType);
   }
 
-  // A VERTEX (line and polygon types) or a POINT (every other type).
+  // A VERTEX (line and polygon types) or a POINT (every other type), with
+  // its circle where asked.
   void Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
 
   // The SEQEND after a polyline's vertices, on the polyline's layer (readers
@@ -64,6 +73,7 @@ class DxfEntityText {
   DxfLayerText text_;
   void PolylineStart(TextBuffer& out, std::int32_t shapeType);
   void PolylineEnd(TextBuffer& out);
+  void Circle(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
   void KeepLayerText(std::string_view text);
   std::string_view LayerText() const {
     return layerInBlock_ ? std::string_view(layerBlock_, layerSize_) : layerText_;
@@ -83,6 +93,7 @@ class DxfEntityText {
   std::uint64_t zBits_ = 0;
   std::size_t zLength_ = 0;  // 0: nothing kept yet
   char zText_[kMaxDxfNumberText] = {};
+  std::string circleRadius_;  // the radius's number text; empty for no circles
 };
 
 }  // namespace dravik

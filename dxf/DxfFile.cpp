@@ -1,6 +1,13 @@
 #include "dxf/DxfFile.h"
 
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "dxf/DxfLayerColors.h"
+#include "dxf/DxfLayerText.h"
 #include "dxf/DxfNumber.h"
+#include "rtl/NumberFormat.h"
 
 namespace dravik {
 
@@ -28,7 +35,71 @@ void DxfFile::UseTextEncoding(const TextEncoding& encoding) {
   entities_ = NewEntityText();
 }
 
-void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY) {
+void DxfFile::WritePointCircles(double radius) {
+  pointCircleRadius_ = radius;
+  entities_ = NewEntityText();
+}
+
+namespace {
+
+// Room for any number text: 18 significant digits, a sign, a full stop and
+// five decimals, or the exponent form, which is shorter.
+constexpr int kExtentsRoom = 25;
+
+// The view's width to height, as on a common screen; the view takes in the
+// whole of the extents on a window of about this shape.
+constexpr double kViewAspect = 1.5;
+constexpr double kViewMargin = 1.05;
+
+// The numbers that come from the extents, in the order the header writes
+// them: $EXTMAX, $EXTMIN, $LIMMIN, $LIMMAX, then the view's centre and
+// height.
+std::array<double, 11> ExtentsNumbers(const DxfExtents& e) {
+  const double width = e.maxX - e.minX;
+  const double height = e.maxY - e.minY;
+  double viewHeight = std::max(height, width / kViewAspect) * kViewMargin;
+  // A single point, or extents that are no box: a view of some size.
+  if (!(viewHeight > 0) || !std::isfinite(viewHeight)) viewHeight = 1;
+  return {e.maxX,
+          e.maxY,
+          e.minX,
+          e.minY,
+          e.minX,
+          e.minY,
+          e.maxX,
+          e.maxY,
+          e.minX + width / 2,
+          e.minY + height / 2,
+          viewHeight};
+}
+
+}  // namespace
+
+void DxfFile::ExtentsPair(std::string_view groupCode, double value, bool later) {
+  if (!later) {
+    NumberPair(groupCode, value);
+    return;
+  }
+  out_.WriteLine(groupCode);
+  extentsRoom_.push_back(out_.BytesWritten());
+  out_.WriteLine(std::string(kExtentsRoom, ' '));
+}
+
+// Writes the numbers of ExtentsNumbers where they belong, or room for them.
+void DxfFile::WriteExtentsNumbers(const DxfExtents& extents, bool later) {
+  const std::array<double, 11> n = ExtentsNumbers(extents);
+  const char* const variables[] = {"$EXTMAX", "$EXTMIN", "$LIMMIN", "$LIMMAX"};
+  for (int v = 0; v < 4; ++v) {
+    Pair("  9", variables[v]);
+    ExtentsPair(" 10", n[static_cast<std::size_t>(2 * v)], later);
+    ExtentsPair(" 20", n[static_cast<std::size_t>(2 * v + 1)], later);
+  }
+}
+
+void DxfFile::WriteDxfHeader(const DxfExtents& extents, const std::vector<DxfLayer>& layers,
+                             bool extentsLater) {
+  extentsRoom_.clear();
+  const std::array<double, 11> n = ExtentsNumbers(extents);
   Pair("  0", "SECTION");
   Pair("  2", "HEADER");
   // Readers take the code page only from a header that names the version
@@ -37,17 +108,59 @@ void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY)
   Pair("  1", "AC1009");
   Pair("  9", "$DWGCODEPAGE");
   Pair("  3", entities_.CodePageName());
-  Pair("  9", "$EXTMAX");
-  NumberPair(" 10", maxX);
-  NumberPair(" 20", maxY);
-  Pair("  9", "$EXTMIN");
-  NumberPair(" 10", minX);
-  NumberPair(" 20", minY);
+  WriteExtentsNumbers(extents, extentsLater);
   Pair("  9", "$LUPREC");
   Pair(" 70", "    14");
+  // Points as a circle with a cross, 1 % of the view's height, so that they
+  // show where a dot would be lost.
+  Pair("  9", "$PDMODE");
+  Pair(" 70", "35");
+  Pair("  9", "$PDSIZE");
+  Pair(" 40", "-1.0");
   Pair("  0", "ENDSEC");
   Pair("  0", "SECTION");
   Pair("  2", "TABLES");
+  // The view the drawing opens in: the whole of the extents.
+  Pair("  0", "TABLE");
+  Pair("  2", "VPORT");
+  Pair(" 70", "1");
+  Pair("  0", "VPORT");
+  Pair("  2", "*ACTIVE");
+  Pair(" 70", "0");
+  Pair(" 10", "0.0");
+  Pair(" 20", "0.0");
+  Pair(" 11", "1.0");
+  Pair(" 21", "1.0");
+  ExtentsPair(" 12", n[8], extentsLater);
+  ExtentsPair(" 22", n[9], extentsLater);
+  Pair(" 13", "0.0");
+  Pair(" 23", "0.0");
+  Pair(" 14", "1.0");
+  Pair(" 24", "1.0");
+  Pair(" 15", "0.0");
+  Pair(" 25", "0.0");
+  Pair(" 16", "0.0");
+  Pair(" 26", "0.0");
+  Pair(" 36", "1.0");
+  Pair(" 17", "0.0");
+  Pair(" 27", "0.0");
+  Pair(" 37", "0.0");
+  ExtentsPair(" 40", n[10], extentsLater);
+  Pair(" 41", "1.5");
+  Pair(" 42", "50.0");
+  Pair(" 43", "0.0");
+  Pair(" 44", "0.0");
+  Pair(" 50", "0.0");
+  Pair(" 51", "0.0");
+  Pair(" 71", "0");
+  Pair(" 72", "100");
+  Pair(" 73", "1");
+  Pair(" 74", "3");
+  Pair(" 75", "0");
+  Pair(" 76", "0");
+  Pair(" 77", "0");
+  Pair(" 78", "0");
+  Pair("  0", "ENDTAB");
   Pair("  0", "TABLE");
   Pair("  2", "LTYPE");
   Pair(" 70", "2");
@@ -59,12 +172,39 @@ void DxfFile::WriteDxfHeader(double minX, double minY, double maxX, double maxY)
   Pair(" 73", "0");
   Pair(" 40", "0.0");
   Pair("  0", "ENDTAB");
+  Pair("  0", "TABLE");
+  Pair("  2", "LAYER");
+  Pair(" 70", FormatInt(static_cast<std::int64_t>(layers.size()) + 1));
+  LayerEntry(kDefaultLayerName, kPlainLayerColor);
+  for (const DxfLayer& layer : layers) LayerEntry(layer.name, layer.color);
+  Pair("  0", "ENDTAB");
   Pair("  0", "ENDSEC");
   Pair("  0", "SECTION");
   Pair("  2", "BLOCKS");
   Pair("  0", "ENDSEC");
   Pair("  0", "SECTION");
   Pair("  2", "ENTITIES");
+}
+
+void DxfFile::LayerEntry(std::string_view name, int color) {
+  Pair("  0", "LAYER");
+  Pair("  2", name);
+  Pair(" 70", "0");
+  Pair(" 62", FormatInt(color));
+  Pair("  6", "CONTINUOUS");
+}
+
+void DxfFile::FillExtents(const DxfExtents& extents) {
+  const std::array<double, 11> n = ExtentsNumbers(extents);
+  // The header's order: $EXTMAX to $LIMMAX, then the view's centre and height.
+  for (std::size_t i = 0; i < extentsRoom_.size() && i < n.size(); ++i) {
+    char text[kMaxDxfNumberText];
+    const std::size_t length = DxfNumberText(n[i], text);
+    std::string room(kExtentsRoom, ' ');
+    if (length > room.size()) throw std::length_error("number text beyond its room");
+    room.replace(room.size() - length, length, text, length);
+    out_.Overwrite(extentsRoom_[i], room);
+  }
 }
 
 void DxfFile::WriteDxfTrailer() {

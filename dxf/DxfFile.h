@@ -1,20 +1,37 @@
 // The one DXF file of a conversion run and every rule of its format: an ASCII
-// drawing with a HEADER holding the extents, a TABLES section with the
-// CONTINUOUS line type, an empty BLOCKS section and the ENTITIES.
+// drawing (AutoCAD R12) with a HEADER holding the extents and the point
+// style, a TABLES section with the view of the extents, the CONTINUOUS line
+// type and the layers with their colours, an empty BLOCKS section and the
+// ENTITIES.
 //
 // The entities are built elsewhere, by a DxfEntityText that NewEntityText
 // sets up for this drawing, and written in blocks of whole lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dxf/DxfEntityText.h"
 #include "rtl/TextEncoding.h"
 #include "rtl/TextFileWriter.h"
 
 namespace dravik {
+
+struct DxfExtents {
+  double minX = 0;
+  double minY = 0;
+  double maxX = 0;
+  double maxY = 0;
+};
+
+// A layer of the layer table besides layer 0, which every drawing has.
+struct DxfLayer {
+  std::string name;  // as the drawing holds it (DxfLayerText)
+  int color = 0;     // an AutoCAD Color Index
+};
 
 class DxfFile {
  public:
@@ -34,13 +51,25 @@ class DxfFile {
   // drawing's code page: call it before WriteDxfHeader, which declares it.
   void UseTextEncoding(const TextEncoding& encoding);
 
-  // The 68 header lines: the DXF version and the code page, then the extents.
-  // Takes the minimum corner first; the file holds the maximum corner first.
-  void WriteDxfHeader(double minX, double minY, double maxX, double maxY);
+  // Each point also gets a CIRCLE of this radius about it (above 0).
+  void WritePointCircles(double radius);
+
+  // The header and the tables: the DXF version and the code page, the
+  // extents, the point style, a view of the extents, and the layer table:
+  // layer 0, white, and `layers` in their order. With `extentsLater` the
+  // numbers that come from the extents are left room for and put in by
+  // FillExtents.
+  void WriteDxfHeader(const DxfExtents& extents, const std::vector<DxfLayer>& layers = {},
+                      bool extentsLater = false);
+
+  // Puts `extents` in the room WriteDxfHeader left for them.
+  void FillExtents(const DxfExtents& extents);
 
   // A DxfEntityText that builds the entities of this drawing as it is set
   // up now.
-  DxfEntityText NewEntityText() const { return DxfEntityText(encoding_, vertexZ_); }
+  DxfEntityText NewEntityText() const {
+    return DxfEntityText(encoding_, vertexZ_, pointCircleRadius_);
+  }
 
   // Entity lines built by such a DxfEntityText.
   void WriteEntities(std::string_view lines) { out_.WriteBlock(lines); }
@@ -67,11 +96,18 @@ class DxfFile {
  private:
   void Pair(std::string_view groupCode, std::string_view value);
   void NumberPair(std::string_view groupCode, double value);
+  void ExtentsPair(std::string_view groupCode, double value, bool later);
+  void WriteExtentsNumbers(const DxfExtents& extents, bool later);
+  void LayerEntry(std::string_view name, int color);
 
   TextFileWriter out_;
   TextEncoding encoding_ = CodePage932Encoding();
   bool vertexZ_ = false;
+  double pointCircleRadius_ = 0;
   DxfEntityText entities_;  // as NewEntityText gives it, for its settings
+  // Where the numbers that come from the extents lie, when they are put in
+  // later, in the order WriteExtentsNumbers writes them.
+  std::vector<std::uint64_t> extentsRoom_;
 };
 
 }  // namespace dravik

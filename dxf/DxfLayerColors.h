@@ -14,8 +14,8 @@ inline constexpr int kPlainLayerColor = 7;
 
 // Red, azure, green, magenta, orange, teal, violet, olive, rose, sea green,
 // dark gold, grey.
-inline constexpr std::array<int, 12> kLayerPalette = {1, 150, 92, 210, 30, 132,
-                                                       190, 52, 230, 112, 42, 8};
+inline constexpr std::array<int, 12> kLayerPalette = {1,   150, 92,  210, 30, 132,
+                                                      190, 52,  230, 112, 42, 8};
 
 // The colour of the layer that comes `order`-th (from 0) in the drawing.
 constexpr int LayerColor(std::size_t order) {

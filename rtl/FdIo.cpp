@@ -16,6 +16,9 @@ class SystemCalls final : public FdCalls {
   ssize_t Pread(int fd, char* out, std::size_t size, off_t offset) const override {
     return ::pread(fd, out, size, offset);
   }
+  ssize_t Pwrite(int fd, const char* data, std::size_t size, off_t offset) const override {
+    return ::pwrite(fd, data, size, offset);
+  }
   int Close(int fd) const override { return ::close(fd); }
   int Sync(int fd) const override { return ::fsync(fd); }
   int Rename(int fromFolder, const char* from, int toFolder, const char* to) const override {
@@ -38,6 +41,20 @@ int WriteAll(const FdCalls& calls, int fd, const char* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = calls.Write(fd, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int PwriteAll(const FdCalls& calls, int fd, const char* data, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = calls.Pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;

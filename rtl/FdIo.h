@@ -15,6 +15,7 @@ class FdCalls {
   virtual ~FdCalls() = default;
   virtual ssize_t Write(int fd, const char* data, std::size_t size) const = 0;
   virtual ssize_t Pread(int fd, char* out, std::size_t size, off_t offset) const = 0;
+  virtual ssize_t Pwrite(int fd, const char* data, std::size_t size, off_t offset) const = 0;
   virtual int Close(int fd) const = 0;
   virtual int Sync(int fd) const = 0;  // fsync
   // renameat and linkat: a test sees when a file takes its name among the
@@ -30,6 +31,8 @@ const FdCalls& SystemFdCalls() noexcept;
 // Writes all `size` bytes. Returns 0, or the errno of the failure; a write
 // that takes nothing without an error counts as a full disk (ENOSPC).
 int WriteAll(const FdCalls& calls, int fd, const char* data, std::size_t size);
+// The same at `offset`, leaving the file's position where it was.
+int PwriteAll(const FdCalls& calls, int fd, const char* data, std::size_t size, off_t offset);
 
 // Reads up to `size` bytes from `offset` on; fewer only at the end of the
 // file or after an error. Returns the bytes read, or -1 (errno set) when an

@@ -64,6 +64,25 @@ void TextFileWriter::WriteBlockSlow(std::string_view bytes) {
   flushed_ += bytes.size();
 }
 
+void TextFileWriter::Overwrite(std::uint64_t offset, std::string_view bytes) {
+  if (!output_) ThrowNotOpen();
+  if (offset + bytes.size() > BytesWritten()) {
+    throw std::out_of_range("overwrite past the end of " + path_);
+  }
+  // What is still in the buffer is replaced there, the rest in the file.
+  const std::uint64_t inFile =
+      offset < flushed_ ? std::min<std::uint64_t>(flushed_ - offset, bytes.size()) : 0;
+  if (inFile > 0) {
+    const int err =
+        PwriteAll(calls_, output_->Fd(), bytes.data(), inFile, static_cast<off_t>(offset));
+    if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, path_);
+  }
+  if (inFile < bytes.size()) {
+    std::char_traits<char>::copy(buffer_.get() + (offset + inFile - flushed_),
+                                 bytes.data() + inFile, bytes.size() - inFile);
+  }
+}
+
 int TextFileWriter::Close() {
   if (!output_) ThrowNotOpen();
   int folderErr = 0;

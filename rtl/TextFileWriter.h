@@ -87,6 +87,11 @@ class TextFileWriter {
   // failure that is already being reported, or after a cancel.
   void Discard() noexcept;
 
+  // Puts `bytes` in place of as many written from `offset` on, before the
+  // end of what is written: text left room for earlier, filled in once it is
+  // known. A failed write raises like WriteLine.
+  void Overwrite(std::uint64_t offset, std::string_view bytes);
+
   bool IsOpen() const noexcept { return output_.has_value(); }
   // Bytes written since Create, those still in the buffer included.
   std::uint64_t BytesWritten() const noexcept { return flushed_ + used_; }

@@ -22,6 +22,8 @@
 #include "convert/shapefile/ShapeFile.h"
 #include "convert/shapefile/ShapefileCheck.h"
 #include "dxf/DxfFile.h"
+#include "dxf/DxfLayerColors.h"
+#include "dxf/DxfLayerText.h"
 #include "dxf/ShapeTypeGroups.h"
 #include "rtl/InOutError.h"
 #include "rtl/NumberFormat.h"
@@ -76,6 +78,7 @@ class ConversionRun {
   void CheckDrawingOptions() const;
   void UseLayerPrefix(const TextEncoding& encoding);
   std::vector<std::string> CollectLayers(const TextEncoding& encoding);
+  std::vector<DxfLayer> LayerTable(const TextEncoding& encoding);
   void ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape);
   void ConvertRecords(std::int32_t recordCount);
   ShapeRecord ReadRecord(std::int32_t recordIndex, bool& layerFromTable, double& elevation);
@@ -171,6 +174,7 @@ void ConversionRun::Run() {
   CheckOutputsAreNotInputs(baseName, dxfFileName, tracePath);
   dxf_.OpenDxfFile(dxfFileName);
   dxf_.WriteVertexZOfEveryZType(options_.zFromGeometry);
+  dxf_.WritePointCircles(options_.pointCircleRadius);
   dxf_.UseTextEncoding(encoding);
 
   const ShapefileInfo info = shapes_->Info();
@@ -196,8 +200,8 @@ void ConversionRun::Run() {
                                 log_);
 
   recordsTotal_ = std::max(0, std::min(recordCount, maxElements));
-  const std::vector<std::string> layers = CollectLayers(encoding);
-  dxf_.WriteDxfHeader(box.minX, box.minY, box.maxX, box.maxY);
+  dxf_.WriteDxfHeader({box.minX, box.minY, box.maxX, box.maxY}, LayerTable(encoding),
+                      movesVertices_);
   bytesTold_ = dxf_.BytesWritten();
   Check(0);
   ConvertRecords(recordsTotal_);
@@ -205,6 +209,11 @@ void ConversionRun::Run() {
   Check(recordsTotal_);
 
   dxf_.WriteDxfTrailer();
+  // The box of what was written, where it is not the shapefile's own.
+  if (movesVertices_) {
+    const Box& b = written_.minX <= written_.maxX ? written_ : box;
+    dxf_.FillExtents({b.minX, b.minY, b.maxX, b.maxY});
+  }
   trace_.Close();
   if (const int err = dxf_.CloseDxfFile(); err != 0) {
     log_.AppendLine(MessageNamingFile(
@@ -284,6 +293,18 @@ std::vector<std::string> ConversionRun::CollectLayers(const TextEncoding& encodi
     catalogue.Add(fields_.RecordLayerName(i));
   }
   return catalogue.DrawingNames(encoding);
+}
+
+// The layers to declare, each with its colour in turn. Layer 0 is declared
+// in any case.
+std::vector<DxfLayer> ConversionRun::LayerTable(const TextEncoding& encoding) {
+  std::vector<DxfLayer> table;
+  for (std::string& name : CollectLayers(encoding)) {
+    if (name == kDefaultLayerName) continue;
+    const int color = options_.layerColors ? LayerColor(table.size()) : kPlainLayerColor;
+    table.push_back({std::move(name), color});
+  }
+  return table;
 }
 
 // The encoding given for the run, or else the one the table declares.

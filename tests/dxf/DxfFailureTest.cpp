@@ -42,7 +42,7 @@ TEST(DxfFailure, FullDiskStopsTheFileAndDiscardLeavesNothing) {
   DxfFile dxf;
   dxf.OpenDxfFile(path);
   EXPECT_EQ(MessageOf([&] {
-              dxf.WriteDxfHeader(0, 0, 1, 1);
+              dxf.WriteDxfHeader({0, 0, 1, 1});
               DxfEntityText text = dxf.NewEntityText();
               TextBuffer lines;
               text.UseLayer("L");
@@ -59,7 +59,7 @@ TEST(DxfFailure, DiscardRemovesAnIncompleteDrawing) {
   TempDir dir;
   DxfFile dxf;
   dxf.OpenDxfFile(dir / "a.dxf");
-  dxf.WriteDxfHeader(0, 0, 1, 1);
+  dxf.WriteDxfHeader({0, 0, 1, 1});
   dxf.DiscardDxfFile();
   EXPECT_FALSE(FileExists(dir / "a.dxf"));
 }

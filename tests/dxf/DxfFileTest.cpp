@@ -29,8 +29,8 @@ using test::TempDir;
 const Lines& kTrailer = test::kExpectedTrailer;
 
 Lines Header(const char* maxX, const char* maxY, const char* minX, const char* minY,
-             const char* codePage = "ANSI_932") {
-  return test::ExpectedHeader(maxX, maxY, minX, minY, codePage);
+             const test::ExpectedView& view, const char* codePage = "ANSI_932") {
+  return test::ExpectedHeader(maxX, maxY, minX, minY, view, codePage);
 }
 
 class DxfFileTest : public ::testing::Test {
@@ -55,14 +55,17 @@ class DxfFileTest : public ::testing::Test {
   DxfFile dxf_;
 };
 
-TEST_F(DxfFileTest, FileWithoutEntitiesHas64Lines) {
+// The view takes in the extents on a window 1.5 times as wide as high, with
+// a margin of 5 %: here 10 / 1.5 * 1.05 high about the centre.
+TEST_F(DxfFileTest, FileWithoutEntitiesHasItsHeaderAndTrailer) {
   dxf_.OpenDxfFile(Path());
-  dxf_.WriteDxfHeader(0, 5, 10, 10);
+  dxf_.WriteDxfHeader({0, 5, 10, 10});
   dxf_.WriteDxfTrailer();
   EXPECT_EQ(dxf_.CloseDxfFile(), 0);
-  Lines expected = Concat(
-      {Header("        10.00000", "        10.00000", "         0.00000", "         5.00000"),
-       kTrailer});
+  Lines expected =
+      Concat({Header("        10.00000", "        10.00000", "         0.00000", "         5.00000",
+                     {"         5.00000", "         7.50000", "         7.00000"}),
+              kTrailer});
   EXPECT_EQ(expected.size(), test::kEmptyDrawingLineCount);
   EXPECT_EQ(Written(), expected);
 }
@@ -71,7 +74,7 @@ TEST_F(DxfFileTest, FileWithoutEntitiesHas64Lines) {
 TEST_F(DxfFileTest, PolygonWorkedExample) {
   const std::string layer = "lvl_1" + std::string(19, ' ');
   dxf_.OpenDxfFile(Path());
-  dxf_.WriteDxfHeader(0, 0, 10, 10);
+  dxf_.WriteDxfHeader({0, 0, 10, 10});
   WriteEntity(5, layer, {{0.0, 0.0}, {0.0, 10.0}, {10.0, 10.0}, {0.0, 0.0}}, 99.0);
   dxf_.WriteDxfTrailer();
   EXPECT_EQ(dxf_.CloseDxfFile(), 0);
@@ -81,16 +84,16 @@ TEST_F(DxfFileTest, PolygonWorkedExample) {
   auto vertex = [](const char* x, const char* y) {
     return Lines{"  0", "VERTEX", "  8", "lvl_1", " 10", x, " 20", y, " 30", "0.0"};
   };
-  Lines expected =
-      Concat({Header(ten, ten, zero, zero),
-              {"  0", "POLYLINE", "  8", "lvl_1", "  6", "CONTINUOUS", " 66", "1", " 70", "1"},
-              vertex(zero, zero),
-              vertex(zero, ten),
-              vertex(ten, ten),
-              vertex(zero, zero),
-              {"  0", "SEQEND", "  8", "lvl_1"},
-              kTrailer});
-  EXPECT_EQ(expected.size(), 126u);
+  Lines expected = Concat(
+      {Header(ten, ten, zero, zero, {"         5.00000", "         5.00000", "        10.50000"}),
+       {"  0", "POLYLINE", "  8", "lvl_1", "  6", "CONTINUOUS", " 66", "1", " 70", "1"},
+       vertex(zero, zero),
+       vertex(zero, ten),
+       vertex(ten, ten),
+       vertex(zero, zero),
+       {"  0", "SEQEND", "  8", "lvl_1"},
+       kTrailer});
+  EXPECT_EQ(expected.size(), test::kHeaderLineCount + 58);
   EXPECT_EQ(Written(), expected);
 }
 
@@ -100,17 +103,17 @@ TEST_F(DxfFileTest, PointWorkedExample) {
   for (int type : {11, 1}) {
     const std::string layer = "lvl_1" + std::string(19, ' ');
     dxf_.OpenDxfFile(Path());
-    dxf_.WriteDxfHeader(1000.5, -2000.25, 1000.5, -2000.25);
+    dxf_.WriteDxfHeader({1000.5, -2000.25, 1000.5, -2000.25});
     WriteEntity(type, layer, {{1000.5, -2000.25}}, 12.5);
     dxf_.WriteDxfTrailer();
     EXPECT_EQ(dxf_.CloseDxfFile(), 0);
     const char* x = "      1000.50000";
     const char* y = "     -2000.25000";
-    Lines expected = Concat({Header(x, y, x, y),
+    Lines expected = Concat({test::ExpectedPointHeader(x, y),
                              {"  0", "POINT", "  8", "lvl_1", " 10", x, " 20", y, " 30",
                               type == 11 ? "        12.50000" : "0.0"},
                              kTrailer});
-    EXPECT_EQ(expected.size(), 82u);
+    EXPECT_EQ(expected.size(), test::kHeaderLineCount + 14);
     EXPECT_EQ(Written(), expected) << "type " << type;
   }
 }
@@ -119,7 +122,7 @@ TEST_F(DxfFileTest, ZIsWrittenForElevationTypesOnly) {
   const int elevationTypes[] = {11, 13, 15, 18, 21, 23, 25, 28};
   for (int type : {0, 1, 3, 5, 8, 11, 13, 15, 18, 21, 23, 25, 28, 31, 99, -1}) {
     dxf_.OpenDxfFile(Path());
-    dxf_.WriteDxfHeader(0, 0, 0, 0);
+    dxf_.WriteDxfHeader({0, 0, 0, 0});
     WriteEntity(type, "L", {{1, 2}}, 12.5);
     dxf_.WriteDxfTrailer();
     EXPECT_EQ(dxf_.CloseDxfFile(), 0);
@@ -136,7 +139,7 @@ TEST_F(DxfFileTest, ZIsWrittenForElevationTypesOnly) {
 // exactly one location.
 TEST_F(DxfFileTest, SeveralVerticesOfAPointTypeGiveOnePointEach) {
   dxf_.OpenDxfFile(Path());
-  dxf_.WriteDxfHeader(0, 0, 0, 0);
+  dxf_.WriteDxfHeader({0, 0, 0, 0});
   WriteEntity(18, "M ", {{1, 2}, {3, 4}}, 7);
   dxf_.WriteDxfTrailer();
   EXPECT_EQ(dxf_.CloseDxfFile(), 0);
@@ -178,7 +181,7 @@ TEST_F(DxfFileTest, LayerNamesAreTrimmedAndKeepTheirLinesWhole) {
 TEST_F(DxfFileTest, TextEncodingChoosesTheCodePageAndTheLayerBytes) {
   dxf_.UseTextEncoding(*RecogniseTextEncoding("ISO 8859-1"));
   dxf_.OpenDxfFile(Path());
-  dxf_.WriteDxfHeader(0, 0, 0, 0);
+  dxf_.WriteDxfHeader({0, 0, 0, 0});
   WriteEntity(3, "lvl_caf\xE9/\x85", {{0, 0}}, 0);
   dxf_.WriteDxfTrailer();
   EXPECT_EQ(dxf_.CloseDxfFile(), 0);
@@ -186,7 +189,7 @@ TEST_F(DxfFileTest, TextEncodingChoosesTheCodePageAndTheLayerBytes) {
   const char* zero = "         0.00000";
   ASSERT_GE(lines.size(), test::kHeaderLineCount);
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + test::kHeaderLineCount),
-            Header(zero, zero, zero, zero, "ANSI_1252"));
+            test::ExpectedPointHeader(zero, zero, "ANSI_1252"));
   EXPECT_EQ(test::ValuesAfter(test::EntityLinesOf(lines), "  8"), Lines(3, "lvl_caf\xE9_\\U+0085"));
 }
 
@@ -195,7 +198,7 @@ TEST_F(DxfFileTest, NumbersUseAFullStopWhateverTheLocale) {
     const test::ScopedLocale comma(LC_NUMERIC, {"de_DE.UTF-8", "fr_FR.UTF-8"});
     if (!comma.Applied()) GTEST_SKIP() << "no locale with a decimal comma installed";
     dxf_.OpenDxfFile(Path());
-    dxf_.WriteDxfHeader(0.5, -1.25, 2, 3);
+    dxf_.WriteDxfHeader({0.5, -1.25, 2, 3});
     EXPECT_EQ(dxf_.CloseDxfFile(), 0);
   }
   const Lines lines = Written();

@@ -12,6 +12,7 @@
 #include "dxf/DxfFile.h"
 #include "rtl/TextBuffer.h"
 #include "rtl/TextFileWriter.h"
+#include "tests/support/ExpectedDxf.h"
 #include "tests/support/TempDir.h"
 
 namespace dravik {
@@ -85,8 +86,10 @@ TEST(DxfVertexOutput, EachVertexHasItsOwnZ) {
                                              "             NAN", "           -1E20",
                                              "         1.00000", "0.0",
                                              "         1.00000"};
-  ASSERT_EQ(lines.size(), 10 * expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[10 * i + 9], expected[i]);
+  EXPECT_EQ(test::ValuesAfter(lines, " 30"), expected);
+  // Type 13 gives 3D polylines, whose vertices say so; type 3 gives 2D ones.
+  EXPECT_EQ(test::ValuesAfter(lines, " 70"), std::vector<std::string>(10, "32"));
+  EXPECT_EQ(lines.size(), 12 * expected.size() - 2);
 }
 
 // Vertices handed over one block each across many hand-overs of the output
@@ -105,14 +108,15 @@ TEST(DxfVertexOutput, BufferBoundariesAndHugeLayerNamesKeepEveryLine) {
   };
   const std::string huge(TextFileWriter::kBufferSize + 10, 'L');
   const int count = 20000;
+  // 3D polyline vertices of 12 lines each.
   for (int i = 0; i < count; ++i) vertex("lvl_7", 15, -i * 0.5, i, 2.5);
   vertex(huge + "\r\n", 15, 1, 2, 3);
   vertex("lvl_7", 1, 1, 2, 3);
   EXPECT_EQ(dxf.CloseDxfFile(), 0);
   std::vector<std::string> lines = CrLfLines(ReadFile(dir / "b.dxf"));
-  ASSERT_EQ(lines.size(), 10u * (count + 2));
+  ASSERT_EQ(lines.size(), 12u * (count + 1) + 10u);
   for (int i = 0; i < count; i += 997) {
-    const std::size_t at = 10u * static_cast<std::size_t>(i);
+    const std::size_t at = 12u * static_cast<std::size_t>(i);
     char x[32];
     std::snprintf(x, sizeof x, "%16.5f", -i * 0.5);
     EXPECT_EQ(lines[at + 1], "VERTEX");
@@ -120,11 +124,12 @@ TEST(DxfVertexOutput, BufferBoundariesAndHugeLayerNamesKeepEveryLine) {
     EXPECT_EQ(lines[at + 5], x);
     EXPECT_EQ(lines[at + 9], "         2.50000");
   }
-  const std::size_t last = 10u * count;
+  const std::size_t last = 12u * count;
   EXPECT_EQ(lines[last + 3], huge);
   EXPECT_EQ(lines[last + 9], "         3.00000");
-  EXPECT_EQ(lines[last + 11], "POINT");
-  EXPECT_EQ(lines[last + 19], "0.0");
+  EXPECT_EQ(lines[last + 11], "32");
+  EXPECT_EQ(lines[last + 13], "POINT");
+  EXPECT_EQ(lines[last + 21], "0.0");
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ void ExpectCompleteDrawing(const std::vector<std::string>& lines) {
   ASSERT_GE(lines.size(), kEmptyDrawingLineCount);
   EXPECT_EQ(lines[0], "  0");
   EXPECT_EQ(lines[1], "SECTION");
-  EXPECT_EQ(lines[kHeaderLineCount - 2], "  2");
-  EXPECT_EQ(lines[kHeaderLineCount - 1], "ENTITIES");
+  EXPECT_GE(HeaderLineCountOf(lines), kHeaderLineCount);
   EXPECT_EQ(Lines(lines.end() - kTrailerLineCount, lines.end()), kExpectedTrailer);
   EXPECT_EQ(lines.size() % 2, 0u);
 }

@@ -33,6 +33,11 @@ class ScriptedFdCalls : public FdCalls {
     return Note("write", Transfer(size, [&](std::size_t n) { return ::write(fd, data, n); }));
   }
 
+  ssize_t Pwrite(int fd, const char* data, std::size_t size, off_t offset) const override {
+    return Note("pwrite",
+                Transfer(size, [&](std::size_t n) { return ::pwrite(fd, data, n, offset); }));
+  }
+
   ssize_t Pread(int fd, char* out, std::size_t size, off_t offset) const override {
     return Note("pread",
                 Transfer(size, [&](std::size_t n) { return ::pread(fd, out, n, offset); }));

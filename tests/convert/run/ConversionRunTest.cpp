@@ -18,7 +18,7 @@ TEST_F(ConversionRun, ShapefileWithoutRecords) {
   EXPECT_EQ(log_.lines, (Lines{"最小：" + zeros, "最大：" + zeros, "オブジェクト数： 0",
                                "タイプ：Arc", "proceeding with id = -1, elevation = -1"}));
   const char* zero = "         0.00000";
-  Lines expected = Concat({ExpectedHeader(zero, zero, zero, zero), kExpectedTrailer});
+  Lines expected = Concat({ExpectedPointHeader(zero, zero), kExpectedTrailer});
   EXPECT_EQ(DxfLines(), expected);
   EXPECT_TRUE(FileExists(TracePath()));
   EXPECT_EQ(ReadFile(TracePath()), "");
@@ -43,8 +43,10 @@ TEST_F(ConversionRun, PointZWithLayerAndElevationFieldsByteForByte) {
              "0：NAME", "1：ELEV", "proceeding with id = 0, elevation = 1"}));
   const char* x = "      1000.50000";
   const char* y = "     -2000.25000";
+  Lines header = ExpectedHeader(x, y, x, y, {x, y, "         1.00000"}, "ANSI_932",
+                                {ExpectedLayer("lvl_roads", 1)});
   Lines expected =
-      Concat({ExpectedHeader(x, y, x, y),
+      Concat({header,
               {"  0", "POINT", "  8", "lvl_roads", " 10", x, " 20", y, " 30", "        12.50000"},
               kExpectedTrailer});
   EXPECT_EQ(DxfLines(), expected);
@@ -101,9 +103,15 @@ TEST_F(ConversionRun, EveryShapeTypeGivesItsEntities) {
     }
     EXPECT_EQ(LineAt(ValuesAfter(entities, "  8"), 0), "lvl_1") << c.type;
     if (parts) {
-      EXPECT_EQ(ValuesAfter(entities, " 70"),
-                (c.type % 10 == 5 ? Lines{"1", "1", "1", "1"} : Lines{}))
-          << c.type;
+      // Polylines with Z are 3D polylines (flag 8, closed 9), their vertices
+      // flagged 32; others only say whether they are closed.
+      const bool polygon = c.type % 10 == 5;
+      const std::string head = polygon ? "9" : "8";
+      const Lines record3d = {head, "32", "32", head, "32"};
+      const Lines flags = c.writesElevation ? Concat({record3d, record3d})
+                          : polygon         ? Lines{"1", "1", "1", "1"}
+                                            : Lines{};
+      EXPECT_EQ(ValuesAfter(entities, " 70"), flags) << c.type;
       EXPECT_EQ(LineAt(TraceLines(), 1), "recNum=1 nVertices=3 nParts=2 Start=2");
     }
   }
