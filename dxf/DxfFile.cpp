@@ -50,16 +50,28 @@ constexpr int kExtentsRoom = 25;
 // whole of the extents on a window of about this shape.
 constexpr double kViewAspect = 1.5;
 constexpr double kViewMargin = 1.05;
+constexpr std::size_t kExtentsNumbers = 13;
 
 // The numbers that come from the extents, in the order the header writes
-// them: $EXTMAX, $EXTMIN, $LIMMIN, $LIMMAX, then the view's centre and
-// height.
-std::array<double, 11> ExtentsNumbers(const DxfExtents& e) {
+// them: $EXTMAX, $EXTMIN, $LIMMIN, $LIMMAX, then the view's centre, target
+// and height.
+//
+// The view's centre is given in display coordinates, whose origin is the
+// target point: AutoCAD centres the view on target + centre. LibreCAD reads
+// the centre alone and shows the stretch from 2 x centre - the window's
+// width (or height) up to 2 x centre; so the centre is put where LibreCAD too
+// shows the whole of the extents (from their left, or lower, edge), and the
+// target makes up the difference.
+std::array<double, kExtentsNumbers> ExtentsNumbers(const DxfExtents& e) {
   const double width = e.maxX - e.minX;
   const double height = e.maxY - e.minY;
   double viewHeight = std::max(height, width / kViewAspect) * kViewMargin;
   // A single point, or extents that are no box: a view of some size.
   if (!(viewHeight > 0) || !std::isfinite(viewHeight)) viewHeight = 1;
+  const double middleX = e.minX + width / 2;
+  const double middleY = e.minY + height / 2;
+  const double centreX = (middleX + viewHeight * kViewAspect / 2) / 2;
+  const double centreY = (middleY + viewHeight / 2) / 2;
   return {e.maxX,
           e.maxY,
           e.minX,
@@ -68,8 +80,10 @@ std::array<double, 11> ExtentsNumbers(const DxfExtents& e) {
           e.minY,
           e.maxX,
           e.maxY,
-          e.minX + width / 2,
-          e.minY + height / 2,
+          centreX,
+          centreY,
+          middleX - centreX,
+          middleY - centreY,
           viewHeight};
 }
 
@@ -87,7 +101,7 @@ void DxfFile::ExtentsPair(std::string_view groupCode, double value, bool later) 
 
 // Writes the numbers of ExtentsNumbers where they belong, or room for them.
 void DxfFile::WriteExtentsNumbers(const DxfExtents& extents, bool later) {
-  const std::array<double, 11> n = ExtentsNumbers(extents);
+  const std::array<double, kExtentsNumbers> n = ExtentsNumbers(extents);
   const char* const variables[] = {"$EXTMAX", "$EXTMIN", "$LIMMIN", "$LIMMAX"};
   for (int v = 0; v < 4; ++v) {
     Pair("  9", variables[v]);
@@ -99,7 +113,7 @@ void DxfFile::WriteExtentsNumbers(const DxfExtents& extents, bool later) {
 void DxfFile::WriteDxfHeader(const DxfExtents& extents, const std::vector<DxfLayer>& layers,
                              bool extentsLater) {
   extentsRoom_.clear();
-  const std::array<double, 11> n = ExtentsNumbers(extents);
+  const std::array<double, kExtentsNumbers> n = ExtentsNumbers(extents);
   Pair("  0", "SECTION");
   Pair("  2", "HEADER");
   // Readers take the code page only from a header that names the version
@@ -142,10 +156,10 @@ void DxfFile::WriteDxfHeader(const DxfExtents& extents, const std::vector<DxfLay
   Pair(" 16", "0.0");
   Pair(" 26", "0.0");
   Pair(" 36", "1.0");
-  Pair(" 17", "0.0");
-  Pair(" 27", "0.0");
+  ExtentsPair(" 17", n[10], extentsLater);
+  ExtentsPair(" 27", n[11], extentsLater);
   Pair(" 37", "0.0");
-  ExtentsPair(" 40", n[10], extentsLater);
+  ExtentsPair(" 40", n[12], extentsLater);
   Pair(" 41", "1.5");
   Pair(" 42", "50.0");
   Pair(" 43", "0.0");
@@ -195,8 +209,9 @@ void DxfFile::LayerEntry(std::string_view name, int color) {
 }
 
 void DxfFile::FillExtents(const DxfExtents& extents) {
-  const std::array<double, 11> n = ExtentsNumbers(extents);
-  // The header's order: $EXTMAX to $LIMMAX, then the view's centre and height.
+  const std::array<double, kExtentsNumbers> n = ExtentsNumbers(extents);
+  // The header's order: $EXTMAX to $LIMMAX, then the view's centre, target
+  // and height.
   for (std::size_t i = 0; i < extentsRoom_.size() && i < n.size(); ++i) {
     char text[kMaxDxfNumberText];
     const std::size_t length = DxfNumberText(n[i], text);

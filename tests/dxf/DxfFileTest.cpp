@@ -56,7 +56,8 @@ class DxfFileTest : public ::testing::Test {
 };
 
 // The view takes in the extents on a window 1.5 times as wide as high, with
-// a margin of 5 %: here 10 / 1.5 * 1.05 high about the centre.
+// a margin of 5 %: here 10 / 1.5 * 1.05 = 7 high about (5, 7.5), the target
+// (-0.125, 2) plus the centre (5.125, 5.5) given in display coordinates.
 TEST_F(DxfFileTest, FileWithoutEntitiesHasItsHeaderAndTrailer) {
   dxf_.OpenDxfFile(Path());
   dxf_.WriteDxfHeader({0, 5, 10, 10});
@@ -64,7 +65,8 @@ TEST_F(DxfFileTest, FileWithoutEntitiesHasItsHeaderAndTrailer) {
   EXPECT_EQ(dxf_.CloseDxfFile(), 0);
   Lines expected =
       Concat({Header("        10.00000", "        10.00000", "         0.00000", "         5.00000",
-                     {"         5.00000", "         7.50000", "         7.00000"}),
+                     {"         5.12500", "         5.50000", "        -0.12500",
+                      "         2.00000", "         7.00000"}),
               kTrailer});
   EXPECT_EQ(expected.size(), test::kEmptyDrawingLineCount);
   EXPECT_EQ(Written(), expected);
@@ -84,15 +86,17 @@ TEST_F(DxfFileTest, PolygonWorkedExample) {
   auto vertex = [](const char* x, const char* y) {
     return Lines{"  0", "VERTEX", "  8", "lvl_1", " 10", x, " 20", y, " 30", "0.0"};
   };
-  Lines expected = Concat(
-      {Header(ten, ten, zero, zero, {"         5.00000", "         5.00000", "        10.50000"}),
-       {"  0", "POLYLINE", "  8", "lvl_1", "  6", "CONTINUOUS", " 66", "1", " 70", "1"},
-       vertex(zero, zero),
-       vertex(zero, ten),
-       vertex(ten, ten),
-       vertex(zero, zero),
-       {"  0", "SEQEND", "  8", "lvl_1"},
-       kTrailer});
+  Lines expected =
+      Concat({Header(ten, ten, zero, zero,
+                     {"         6.43750", "         5.12500", "        -1.43750",
+                      "        -0.12500", "        10.50000"}),
+              {"  0", "POLYLINE", "  8", "lvl_1", "  6", "CONTINUOUS", " 66", "1", " 70", "1"},
+              vertex(zero, zero),
+              vertex(zero, ten),
+              vertex(ten, ten),
+              vertex(zero, zero),
+              {"  0", "SEQEND", "  8", "lvl_1"},
+              kTrailer});
   EXPECT_EQ(expected.size(), test::kHeaderLineCount + 58);
   EXPECT_EQ(Written(), expected);
 }
@@ -109,7 +113,9 @@ TEST_F(DxfFileTest, PointWorkedExample) {
     EXPECT_EQ(dxf_.CloseDxfFile(), 0);
     const char* x = "      1000.50000";
     const char* y = "     -2000.25000";
-    Lines expected = Concat({test::ExpectedPointHeader(x, y),
+    const test::ExpectedView view = {"       500.62500", "      -999.87500", "       499.87500",
+                                     "     -1000.37500", "         1.00000"};
+    Lines expected = Concat({test::ExpectedPointHeader(x, y, view),
                              {"  0", "POINT", "  8", "lvl_1", " 10", x, " 20", y, " 30",
                               type == 11 ? "        12.50000" : "0.0"},
                              kTrailer});
@@ -189,7 +195,10 @@ TEST_F(DxfFileTest, TextEncodingChoosesTheCodePageAndTheLayerBytes) {
   const char* zero = "         0.00000";
   ASSERT_GE(lines.size(), test::kHeaderLineCount);
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + test::kHeaderLineCount),
-            test::ExpectedPointHeader(zero, zero, "ANSI_1252"));
+            test::ExpectedPointHeader(zero, zero,
+                                      {"         0.37500", "         0.25000", "        -0.37500",
+                                       "        -0.25000", "         1.00000"},
+                                      "ANSI_1252"));
   EXPECT_EQ(test::ValuesAfter(test::EntityLinesOf(lines), "  8"), Lines(3, "lvl_caf\xE9_\\U+0085"));
 }
 

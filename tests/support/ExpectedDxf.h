@@ -20,10 +20,13 @@ inline constexpr std::size_t kTrailerLineCount = 4;
 // A drawing without entities or layers of its own.
 inline constexpr std::size_t kEmptyDrawingLineCount = kHeaderLineCount + kTrailerLineCount;
 
-// The number texts of the view the drawing opens in: its centre and height.
+// The number texts of the view the drawing opens in: its centre (in display
+// coordinates), target and height.
 struct ExpectedView {
   std::string centreX;
   std::string centreY;
+  std::string targetX;
+  std::string targetY;
   std::string height;
 };
 
@@ -49,10 +52,10 @@ inline Lines ExpectedHeader(const std::string& maxX, const std::string& maxY,
       "  0", "TABLE", "  2", "VPORT", " 70", "1", "  0", "VPORT", "  2", "*ACTIVE", " 70", "0",
       " 10", "0.0", " 20", "0.0", " 11", "1.0", " 21", "1.0", " 12", view.centreX, " 22",
       view.centreY, " 13", "0.0", " 23", "0.0", " 14", "1.0", " 24", "1.0", " 15", "0.0", " 25",
-      "0.0", " 16", "0.0", " 26", "0.0", " 36", "1.0", " 17", "0.0", " 27", "0.0", " 37", "0.0",
-      " 40", view.height, " 41", "1.5", " 42", "50.0", " 43", "0.0", " 44", "0.0", " 50", "0.0",
-      " 51", "0.0", " 71", "0", " 72", "100", " 73", "1", " 74", "3", " 75", "0", " 76", "0", " 77",
-      "0", " 78", "0", "  0", "ENDTAB",
+      "0.0", " 16", "0.0", " 26", "0.0", " 36", "1.0", " 17", view.targetX, " 27", view.targetY,
+      " 37", "0.0", " 40", view.height, " 41", "1.5", " 42", "50.0", " 43", "0.0", " 44", "0.0",
+      " 50", "0.0", " 51", "0.0", " 71", "0", " 72", "100", " 73", "1", " 74", "3", " 75", "0",
+      " 76", "0", " 77", "0", " 78", "0", "  0", "ENDTAB",
       // The line type.
       "  0", "TABLE", "  2", "LTYPE", " 70", "2", "  0", "LTYPE", "  2", "CONTINUOUS", " 70", "64",
       "  3", "Solid line", " 72", "65", " 73", "0", " 40", "0.0", "  0", "ENDTAB",
@@ -68,10 +71,14 @@ inline Lines ExpectedHeader(const std::string& maxX, const std::string& maxY,
   return header;
 }
 
-// The same for extents of a single point, which the view shows 1 unit high.
+// The same for extents of a single point at (`x`, `y`), which the view
+// shows 1 unit high: centred on the point, the centre at ((x + 0.75) / 2,
+// (y + 0.5) / 2) given as `centreX`, `centreY` and the target making up the
+// rest.
 inline Lines ExpectedPointHeader(const std::string& x, const std::string& y,
+                                 const ExpectedView& view,
                                  const std::string& codePage = "ANSI_932") {
-  return ExpectedHeader(x, y, x, y, {x, y, "         1.00000"}, codePage);
+  return ExpectedHeader(x, y, x, y, view, codePage);
 }
 
 // The number of header lines of `drawing`, up to the start of the ENTITIES

@@ -18,7 +18,9 @@ TEST_F(ConversionRun, ShapefileWithoutRecords) {
   EXPECT_EQ(log_.lines, (Lines{"最小：" + zeros, "最大：" + zeros, "オブジェクト数： 0",
                                "タイプ：Arc", "proceeding with id = -1, elevation = -1"}));
   const char* zero = "         0.00000";
-  Lines expected = Concat({ExpectedPointHeader(zero, zero), kExpectedTrailer});
+  const ExpectedView view = {"         0.37500", "         0.25000", "        -0.37500",
+                             "        -0.25000", "         1.00000"};
+  Lines expected = Concat({ExpectedPointHeader(zero, zero, view), kExpectedTrailer});
   EXPECT_EQ(DxfLines(), expected);
   EXPECT_TRUE(FileExists(TracePath()));
   EXPECT_EQ(ReadFile(TracePath()), "");
@@ -43,8 +45,9 @@ TEST_F(ConversionRun, PointZWithLayerAndElevationFieldsByteForByte) {
              "0：NAME", "1：ELEV", "proceeding with id = 0, elevation = 1"}));
   const char* x = "      1000.50000";
   const char* y = "     -2000.25000";
-  Lines header = ExpectedHeader(x, y, x, y, {x, y, "         1.00000"}, "ANSI_932",
-                                {ExpectedLayer("lvl_roads", 1)});
+  const ExpectedView view = {"       500.62500", "      -999.87500", "       499.87500",
+                             "     -1000.37500", "         1.00000"};
+  Lines header = ExpectedHeader(x, y, x, y, view, "ANSI_932", {ExpectedLayer("lvl_roads", 1)});
   Lines expected =
       Concat({header,
               {"  0", "POINT", "  8", "lvl_roads", " 10", x, " 20", y, " 30", "        12.50000"},
