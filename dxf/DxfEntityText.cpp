@@ -71,12 +71,15 @@ void DxfEntityText::PolylineStart(TextBuffer& out, std::int32_t shapeType) {
   }
 }
 
-void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z) {
+void DxfEntityText::VertexLines(TextBuffer& out, std::int32_t shapeType, double x, double y,
+                                double z) {
   const std::string_view layer = LayerText();
+  const bool polyline = IsPolylineType(shapeType);
+  const bool writesZ = WritesZ(shapeType);
   // The ten lines built in one piece.
   char* p = out.BeginLines(kVertexRoom + layer.size());
   // Each text copied with a size known here costs no call.
-  if (IsPolylineType(shapeType)) {
+  if (polyline) {
     p = AppendText(p, "  0\r\nVERTEX\r\n  8\r\n");
   } else {
     p = AppendText(p, "  0\r\nPOINT\r\n  8\r\n");
@@ -94,7 +97,7 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
   p = AppendText(p, "\r\n 20\r\n");
   p += DxfNumberText(y, p);
   p = AppendText(p, "\r\n 30\r\n");
-  if (WritesZ(shapeType)) {
+  if (writesZ) {
     const auto bits = std::bit_cast<std::uint64_t>(z);
     if (zLength_ == 0 || bits != zBits_) {
       zLength_ = DxfNumberText(z, zText_);
@@ -105,9 +108,8 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
   } else {
     p = AppendText(p, "0.0\r\n");  // the Z of types that carry no elevation
   }
-  if (Is3dPolyline(shapeType)) p = AppendText(p, " 70\r\n32\r\n");  // a 3D polyline's vertex
+  if (polyline && writesZ) p = AppendText(p, " 70\r\n32\r\n");  // a 3D polyline's vertex
   out.EndLines(p);
-  if (!circleRadius_.empty() && !IsPolylineType(shapeType)) Circle(out, shapeType, x, y, z);
 }
 
 // A circle about a point, on its layer, for readers that show no point.

@@ -59,7 +59,12 @@ class DxfEntityText {
 
   // A VERTEX (line and polygon types) or a POINT (every other type), with
   // its circle where asked.
-  void Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
+  void Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z) {
+    VertexLines(out, shapeType, x, y, z);
+    if (!circleRadius_.empty() && !IsPolylineType(shapeType)) [[unlikely]] {
+      Circle(out, shapeType, x, y, z);
+    }
+  }
 
   // The SEQEND after a polyline's vertices, on the polyline's layer (readers
   // such as LibreCAD give the polyline the layer of its SEQEND); nothing for
@@ -73,6 +78,7 @@ class DxfEntityText {
   DxfLayerText text_;
   void PolylineStart(TextBuffer& out, std::int32_t shapeType);
   void PolylineEnd(TextBuffer& out);
+  void VertexLines(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
   void Circle(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
   void KeepLayerText(std::string_view text);
   std::string_view LayerText() const {

@@ -200,12 +200,15 @@ void DxfFile::WriteDxfHeader(const DxfExtents& extents, const std::vector<DxfLay
   Pair("  2", "ENTITIES");
 }
 
+// Built as one block: a drawing may declare a hundred thousand layers.
 void DxfFile::LayerEntry(std::string_view name, int color) {
-  Pair("  0", "LAYER");
-  Pair("  2", name);
-  Pair(" 70", "0");
-  Pair(" 62", FormatInt(color));
-  Pair("  6", "CONTINUOUS");
+  char number[kMaxIntText];
+  layerEntry_.assign("  0\r\nLAYER\r\n  2\r\n")
+      .append(name)
+      .append("\r\n 70\r\n0\r\n 62\r\n")
+      .append(number, static_cast<std::size_t>(AppendInt(number, color) - number))
+      .append("\r\n  6\r\nCONTINUOUS\r\n");
+  out_.WriteBlock(layerEntry_);
 }
 
 void DxfFile::FillExtents(const DxfExtents& extents) {

@@ -1,5 +1,7 @@
 #include "convert/run/AttributeFields.h"
 
+#include "convert/run/WholeNumberField.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -34,42 +36,6 @@ std::string_view FieldText(std::string_view field) {
   while (begin != end && *begin == ' ') ++begin;
   while (end != begin && end[-1] == ' ') --end;
   return {begin, static_cast<std::size_t>(end - begin)};
-}
-
-// Bits set in the high half of each byte of `w` that is no ASCII digit, and
-// none in the digits; no carry crosses from one byte to the next.
-std::uint64_t NonDigitBytes(std::uint64_t w) {
-  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL;
-  constexpr std::uint64_t kLow = 0x0F0F0F0F0F0F0F0FULL;
-  const std::uint64_t highNot3 = (w & kHigh) ^ 0x3030303030303030ULL;
-  const std::uint64_t lowAbove9 = ((w & kLow) + 0x0606060606060606ULL) & kHigh;
-  return highNot3 | lowAbove9;
-}
-
-// The name of a numeric field that holds blanks and then one to seven
-// digits without a leading zero up to its end, as a table writes a whole
-// number: found with a look at two words of the field (8 to 16 bytes)
-// instead of a step for each byte. A view without data for any other field.
-std::string_view RightAlignedDigits(std::string_view field) {
-  const std::size_t size = field.size();
-  if (std::endian::native != std::endian::little || size < 8 || size > 16) return {};
-  const char* const end = field.data() + size;
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, end - 8, 8);
-  const std::uint64_t nonDigits = NonDigitBytes(tail);
-  if (nonDigits == 0) return {};  // eight digits or more
-  const auto digits = static_cast<std::size_t>(std::countl_zero(nonDigits) / 8);
-  const std::size_t blanks = size - digits;
-  if (digits == 0 || blanks > 8 ||
-      (digits > 1 && end[-static_cast<std::ptrdiff_t>(digits)] == '0')) {
-    return {};
-  }
-  std::uint64_t head = 0;
-  std::memcpy(&head, field.data(), 8);
-  const std::uint64_t headMask =
-      blanks == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * blanks)) - 1;
-  if (((head ^ 0x2020202020202020ULL) & headMask) != 0) return {};
-  return {end - digits, digits};
 }
 
 // A numeric field's bytes that hold a whole number of at most 15 digits, such
@@ -197,12 +163,21 @@ void AttributeFields::ListFieldsAndFindElevation(const std::string& elevationFie
   }
 }
 
+RecordLayer AttributeFields::LayerOfFieldBytes(std::string_view field) {
+  return FieldLayer(field);
+}
+
+// Inlined where every record's layer is read.
+[[gnu::always_inline]] inline RecordLayer AttributeFields::FieldLayer(std::string_view field) {
+  if (layerFieldType_ != FieldType::kText) return NumberLayer(field, layerName_);
+  layerName_.assign(prefix_).append(FieldText(field));
+  return {RecordLayer::Kind::kName, layerName_};
+}
+
 RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
   if (const std::string_view field = table_->FieldBytes(recordIndex, layerField_);
       field.data() != nullptr) {
-    if (layerFieldType_ != FieldType::kText) return NumberLayer(field, layerName_);
-    layerName_.assign(prefix_).append(FieldText(field));
-    return {RecordLayer::Kind::kName, layerName_};
+    return FieldLayer(field);
   }
   const char* value = table_->ReadText(recordIndex, layerField_);
   if (value == nullptr) return NumberLayerOfUnreadRecord(recordIndex);

@@ -71,6 +71,9 @@ class AttributeFields {
   void SetLayerPrefix(std::string prefix) { prefix_ = std::move(prefix); }
 
   bool HasLayerField() const { return layerField_ >= 0; }
+  bool HasNumericLayerField() const {
+    return HasLayerField() && layerFieldType_ != FieldType::kText;
+  }
   bool HasRow(std::int32_t recordIndex) const {
     return recordIndex >= 0 && recordIndex < rowCount_;
   }
@@ -95,11 +98,22 @@ class AttributeFields {
     return ReadLayerName(recordIndex);
   }
 
+  // The layer field in the rows read ahead from `recordIndex` on
+  // (AttributeTable::FieldColumnFrom); no rows without a layer field.
+  AttributeTable::FieldColumn LayerFieldColumnFrom(std::int32_t recordIndex) {
+    if (layerField_ < 0 || !HasRow(recordIndex)) return {};
+    return table_->FieldColumnFrom(recordIndex, layerField_);
+  }
+
+  // The layer that a record's field bytes give. Valid until the next call.
+  RecordLayer LayerOfFieldBytes(std::string_view field);
+
   // The record's elevation field value, or 0.0 without that field or row.
   double RecordElevation(std::int32_t recordIndex) const;
 
  private:
   RecordLayer ReadLayerName(std::int32_t recordIndex);
+  RecordLayer FieldLayer(std::string_view field);
   RecordLayer NumberLayerOfUnreadRecord(std::int32_t recordIndex);
   void FindLayerField(const std::string& layerFieldText, TableText& text, ConversionLog& log);
   void ListFieldsAndFindElevation(const std::string& elevationFieldName, TableText& text,

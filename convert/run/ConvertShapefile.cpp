@@ -38,9 +38,6 @@ namespace {
 
 constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// The first pass over the layer field looks at the cancel flag after this
-// many rows.
-constexpr std::int32_t kRowsBetweenChecks = 65536;
 
 // The run reports its progress and looks at the cancel flag after this much
 // work, counted as one per record and one per vertex (a batch of records ends
@@ -77,7 +74,7 @@ class ConversionRun {
   Box HeaderBox(const double* minBound, const double* maxBound) const;
   void CheckDrawingOptions() const;
   void UseLayerPrefix(const TextEncoding& encoding);
-  std::vector<std::string> CollectLayers(const TextEncoding& encoding);
+  void CollectLayers(const TextEncoding& encoding);
   std::vector<DxfLayer> LayerTable(const TextEncoding& encoding);
   void ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape);
   void ConvertRecords(std::int32_t recordCount);
@@ -111,6 +108,7 @@ class ConversionRun {
   // The box of the vertices written, where it is not the shapefile's.
   Box written_{kInfinity, kInfinity, -kInfinity, -kInfinity};
   NumberedLayers numbered_;
+  std::unique_ptr<LayerCatalogue> catalogue_;  // the layer field's layers
   std::int32_t recordsTotal_ = 0;
   // The drawing's bytes as far as the run's thread has been told: batches
   // may be written on other threads meanwhile.
@@ -285,21 +283,33 @@ void ConversionRun::UseLayerPrefix(const TextEncoding& encoding) {
 
 // The layers that the layer field gives the records to be converted, read
 // in a pass of their own before the drawing's tables are written.
-std::vector<std::string> ConversionRun::CollectLayers(const TextEncoding& encoding) {
-  if (!fields_.HasLayerField()) return {};
-  LayerCatalogue catalogue;
-  for (std::int32_t i = 0; i < recordsTotal_ && fields_.HasRow(i); ++i) {
-    if (i % kRowsBetweenChecks == 0) Check(0);
-    catalogue.Add(fields_.RecordLayerName(i));
+void ConversionRun::CollectLayers(const TextEncoding& encoding) {
+  if (!fields_.HasLayerField()) return;
+  catalogue_ = std::make_unique<LayerCatalogue>(encoding, fields_.HasNumericLayerField());
+  // A column of rows read ahead at a time.
+  std::int32_t i = 0;
+  while (i < recordsTotal_ && fields_.HasRow(i)) {
+    Check(0);
+    const AttributeTable::FieldColumn column = fields_.LayerFieldColumnFrom(i);
+    if (column.rows == 0) {
+      catalogue_->AddLayer(fields_.RecordLayerName(i++));
+      continue;
+    }
+    const std::int32_t end = std::min(recordsTotal_, i + column.rows);
+    for (const char* bytes = column.bytes; i < end; ++i, bytes += column.stride) {
+      const std::string_view field(bytes, column.size);
+      catalogue_->AddFieldBytes(field, [&] { return fields_.LayerOfFieldBytes(field); });
+    }
   }
-  return catalogue.DrawingNames(encoding);
 }
 
 // The layers to declare, each with its colour in turn. Layer 0 is declared
 // in any case.
 std::vector<DxfLayer> ConversionRun::LayerTable(const TextEncoding& encoding) {
   std::vector<DxfLayer> table;
-  for (std::string& name : CollectLayers(encoding)) {
+  CollectLayers(encoding);
+  if (!catalogue_) return table;
+  for (std::string& name : std::move(*catalogue_).DrawingNames()) {
     if (name == kDefaultLayerName) continue;
     const int color = options_.layerColors ? LayerColor(table.size()) : kPlainLayerColor;
     table.push_back({std::move(name), color});

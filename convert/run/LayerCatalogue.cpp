@@ -1,70 +1,32 @@
 #include "convert/run/LayerCatalogue.h"
 
-#include <cstring>
-#include <unordered_set>
-
-#include "dxf/DxfLayerText.h"
-
 namespace dravik {
-namespace {
 
-// A fast hash of a short text, eight bytes at a time.
-std::uint64_t HashName(std::string_view name) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
-  std::size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, name.data() + i, 8);
-    h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 31;
-  }
-  std::uint64_t tail = 0;
-  if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
-  h = (h ^ tail) * 0x94D049BB133111EBULL;
-  return h ^ (h >> 29);
+// Up to seven digits: below 10 000 000, a bitmap of 1.25 MB at most.
+// A number not seen before.
+void LayerCatalogue::AddWholeNumber(std::string_view digits, std::size_t word, std::uint64_t bit) {
+  if (word >= wholeNumbersSeen_.size()) wholeNumbersSeen_.resize(word + 1 + word / 2);
+  wholeNumbersSeen_[word] |= bit;
+  // The digits are the name, plain: nothing to clean.
+  names_.emplace_back(digits);
 }
 
-}  // namespace
-
-void LayerCatalogue::AddName(std::string_view name) {
-  const std::uint64_t hash = HashName(name);
-  const auto top = static_cast<std::uint32_t>(hash >> 32);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.index == 0) {
-      names_.emplace_back(name);
-      slot = {static_cast<std::uint32_t>(names_.size()), top};
-      if (names_.size() * 2 > slots_.size()) Grow();
-      return;
-    }
-    if (slot.hash == top && names_[slot.index - 1] == name) return;
-  }
+void LayerCatalogue::AddName(const RecordLayer& layer) {
+  if (layer.kind == RecordLayer::Kind::kRecordNumber) return;
+  text_.Clean(layer.text, cleaned_);
+  names_.push_back(cleaned_);
 }
 
-void LayerCatalogue::Grow() {
-  std::vector<Slot> old(slots_.size() * 2);
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::uint32_t n = 0; n < names_.size(); ++n) {
-    const std::uint64_t hash = HashName(names_[n]);
-    std::size_t i = static_cast<std::size_t>(hash) & mask;
-    while (slots_[i].index != 0) i = (i + 1) & mask;
-    slots_[i] = {n + 1, static_cast<std::uint32_t>(hash >> 32)};
-  }
-}
-
-// Two names may clean to the same text ("a/b" and "a_b"): it comes once.
-std::vector<std::string> LayerCatalogue::DrawingNames(const TextEncoding& encoding) const {
-  DxfLayerText text(encoding);
-  std::vector<std::string> drawingNames;
-  std::unordered_set<std::string> seen;
-  std::string cleaned;
+// Two values may give the same name ("007" and "7", "a/b" and "a_b"): it is
+// one layer, where it first came.
+std::vector<std::string> LayerCatalogue::DrawingNames() && {
+  if (!mayRepeat_) return std::move(names_);
+  std::vector<std::string> distinct;
+  TextIndex seen;
   for (const std::string& name : names_) {
-    text.Clean(name, cleaned);
-    if (seen.insert(cleaned).second) drawingNames.push_back(cleaned);
+    if (seen.Insert(name).second) distinct.push_back(name);
   }
-  return drawingNames;
+  return distinct;
 }
 
 }  // namespace dravik

@@ -4,9 +4,12 @@
 // that takes its number's layer adds none: such layers, one per record, are
 // left for readers to create.
 //
-// Each record's name is looked up as the table gives it, without cleaning;
-// only the distinct names are cleaned, so the work per record is a hash and
-// a comparison, and the memory grows with the distinct names alone.
+// Every record passes through here before the first entity is written, so
+// the work per record is kept to a look at its field's bytes: a whole number
+// as tables write them is marked in a bitmap of the numbers seen; any other
+// value is looked up by its bytes in a hash table. Only a value that comes
+// for the first time is made into a name and cleaned. The memory grows with
+// the distinct values alone (and the largest whole number seen, a bit each).
 #pragma once
 
 #include <cstdint>
@@ -15,32 +18,65 @@
 #include <vector>
 
 #include "convert/run/AttributeFields.h"
+#include "convert/run/TextIndex.h"
+#include "convert/run/WholeNumberField.h"
+#include "dxf/DxfLayerText.h"
 #include "rtl/TextEncoding.h"
 
 namespace dravik {
 
 class LayerCatalogue {
  public:
-  void Add(const RecordLayer& layer) {
-    if (layer.kind != RecordLayer::Kind::kRecordNumber) AddName(layer.text);
+  // Names handed over in `encoding`, the attribute table's; `numericField`:
+  // the layer field holds numbers, whose whole numbers name their layers.
+  LayerCatalogue(const TextEncoding& encoding, bool numericField)
+      : text_(encoding), numericField_(numericField) {}
+
+  // Takes in a record whose layer field's bytes are `bytes`; `layerOf()`
+  // gives their layer, asked for only when they come for the first time.
+  template <typename LayerOf>
+  void AddFieldBytes(std::string_view bytes, LayerOf&& layerOf) {
+    if (numericField_) {
+      if (const std::string_view digits = RightAlignedDigits(bytes); digits.data() != nullptr) {
+        const std::uint32_t value = RightAlignedValue(bytes);
+        const std::size_t word = value / 64;
+        const std::uint64_t bit = std::uint64_t{1} << (value % 64);
+        if (word >= wholeNumbersSeen_.size() || (wholeNumbersSeen_[word] & bit) == 0) {
+          AddWholeNumber(digits, word, bit);
+        }
+        return;
+      }
+    }
+    if (fieldKeys_.Insert(bytes).second) {
+      mayRepeat_ = true;
+      AddName(layerOf());
+    }
+  }
+  // Takes in a record whose field is read otherwise: its layer as made.
+  void AddLayer(const RecordLayer& layer) {
+    if (layer.kind != RecordLayer::Kind::kRecordNumber && madeNames_.Insert(layer.text).second) {
+      mayRepeat_ = true;
+      AddName(layer);
+    }
   }
 
-  // The drawing's layer names, each once, in the order they first came:
-  // the names added, cleaned by DxfLayerText for names in `encoding`.
-  std::vector<std::string> DrawingNames(const TextEncoding& encoding) const;
+  // The drawing's layer names, each once, in the order they first came.
+  std::vector<std::string> DrawingNames() &&;
 
  private:
-  void AddName(std::string_view name);
-  void Grow();
+  void AddWholeNumber(std::string_view digits, std::size_t word, std::uint64_t bit);
+  void AddName(const RecordLayer& layer);
 
-  // Open addressing: each slot holds the index of a name plus one (0 for
-  // none) and the top bits of its hash, which settle most misses.
-  struct Slot {
-    std::uint32_t index = 0;
-    std::uint32_t hash = 0;
-  };
-  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  DxfLayerText text_;
+  bool numericField_;
+  std::vector<std::uint64_t> wholeNumbersSeen_;  // a bit for each number
+  TextIndex fieldKeys_;                          // other values by their bytes
+  TextIndex madeNames_;                          // names of records read otherwise
+  std::string cleaned_;
+  // The names in the order they came; one that cleans like an earlier one
+  // ("a/b" and "a_b") is left out when they are handed over.
   std::vector<std::string> names_;
+  bool mayRepeat_ = false;  // false while every name is a whole number's, each once
 };
 
 }  // namespace dravik

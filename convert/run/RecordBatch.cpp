@@ -141,12 +141,16 @@ void BatchFormatter::FormatRun(RecordBatch& batch, const RecordBatch::Stretch& r
 // A whole record of one vertex without parts: the lines of one entity.
 void BatchFormatter::FormatPoint(RecordBatch& batch, std::int32_t recordIndex, bool layerFromTable,
                                  double x, double y, double z) {
-  UseLayerOf(layerFromTable ? layers_->fields.RecordLayerName(recordIndex) : RecordLayer{},
-             recordIndex);
+  UseRecordLayer(layerFromTable, recordIndex);
   traceLine_.Append(batch.trace, recordIndex, 1, 0, -1);
   text_.EntityStart(batch.entities, shapeType_);
   text_.Vertex(batch.entities, shapeType_, x, y, z);
   text_.SeqEnd(batch.entities, shapeType_);
+}
+
+void BatchFormatter::UseRecordLayer(bool layerFromTable, std::int32_t recordIndex) {
+  UseLayerOf(layerFromTable ? layers_->fields.RecordLayerName(recordIndex) : RecordLayer{},
+             recordIndex);
 }
 
 void BatchFormatter::UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex) {
@@ -178,9 +182,7 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
   const double* x = batch.x_.data() + stretch.firstVertex;
   const double* y = batch.y_.data() + stretch.firstVertex;
   const double* z = vertexZ_ ? batch.z_.data() + stretch.firstVertex : nullptr;
-  UseLayerOf(
-      stretch.layerFromTable ? layers_->fields.RecordLayerName(stretch.recordIndex) : RecordLayer{},
-      stretch.recordIndex);
+  UseRecordLayer(stretch.layerFromTable, stretch.recordIndex);
   TextBuffer& out = batch.entities;
   if (stretch.from.vertex == 0) {
     traceLine_.Append(batch.trace, stretch.recordIndex, vertexCount, partCount,

@@ -177,6 +177,7 @@ class BatchFormatter {
   void FormatRun(RecordBatch& batch, const RecordBatch::Stretch& run, std::size_t& pieceStart);
   void FormatPoint(RecordBatch& batch, std::int32_t recordIndex, bool layerFromTable, double x,
                    double y, double z);
+  void UseRecordLayer(bool layerFromTable, std::int32_t recordIndex);
   void UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex);
 
   DxfEntityText text_;

@@ -49,6 +49,23 @@ class AttributeTable {
   // The bytes of `field` in row `row` as the file holds them, blanks and
   // all; a view without data when that row or field is not read this way
   // (ReadText reads it then). Valid until the next call.
+  // `field` in a run of rows read ahead: row `first` + k's bytes are at
+  // `bytes` + k * `stride`, `size` of them, for k below `rows`.
+  struct FieldColumn {
+    const char* bytes = nullptr;
+    std::size_t stride = 0;
+    std::size_t size = 0;
+    std::int32_t rows = 0;  // 0: row `first` is not read this way
+  };
+  FieldColumn FieldColumnFrom(std::int32_t first, int field) {
+    if (spans_.empty()) FindFieldSpans();
+    const FieldSpan span = spans_[static_cast<std::size_t>(field)];
+    if (span.size == 0) return {};
+    const char* row = rows_.Row(first);
+    if (row == nullptr) return {};
+    return {row + span.offset, rows_.RowBytes(), span.size, rows_.RowsAheadFrom(first)};
+  }
+
   std::string_view FieldBytes(std::int32_t row, int field) {
     if (spans_.empty()) FindFieldSpans();
     const FieldSpan span = spans_[static_cast<std::size_t>(field)];

@@ -32,8 +32,14 @@ class TableRows {
     return rowBytes_;
   }
 
+  // How many rows from `row` on are read ahead (after a call of Row(row)).
+  std::int32_t RowsAheadFrom(std::int32_t row) const {
+    return row >= first_ && row < end_ ? end_ - row : 0;
+  }
+
   // The RowBytes() bytes of row `row`, or null where the file does not hold
-  // them whole. Valid until the next call.
+  // them whole; the rows after it that RowsAheadFrom counts follow it.
+  // Valid until the next call.
   const char* Row(std::int32_t row) {
     if (row >= first_ && row < end_) {
       return chunk_.data() + static_cast<std::size_t>(row - first_) * rowBytes_;

@@ -3,37 +3,58 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dravik {
 namespace {
 
-RecordLayer Named(const std::string& text) {
+// A layer whose text outlives it.
+RecordLayer Named(std::string_view text) {
   return {RecordLayer::Kind::kName, text};
 }
 
 TEST(LayerCatalogue, NamesEachLayerOnceInTheOrderTheyFirstCome) {
-  LayerCatalogue catalogue;
-  // More names than the first table of slots holds, each many times over.
-  for (int round = 0; round < 3; ++round) {
-    for (int i = 0; i < 5000; ++i) catalogue.Add(Named("lvl_" + std::to_string(i % 2500)));
+  for (const bool numeric : {false, true}) {
+    LayerCatalogue catalogue(CodePage932Encoding(), numeric);
+    int madeNames = 0;
+    std::string made;
+    // More values than the first table of slots holds, each many times over,
+    // as a numeric field of width 9 holds them.
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < 5000; ++i) {
+        const std::string digits = std::to_string((i * 7) % 2500);
+        const std::string field = std::string(9 - digits.size(), ' ') + digits;
+        catalogue.AddFieldBytes(field, [&] {
+          ++madeNames;
+          made = digits;
+          return RecordLayer{RecordLayer::Kind::kPlainName, made};
+        });
+      }
+    }
+    // A whole number's name is its digits, made without a call.
+    EXPECT_EQ(madeNames, numeric ? 0 : 2500);
+    const std::vector<std::string> names = std::move(catalogue).DrawingNames();
+    ASSERT_EQ(names.size(), 2500u);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(names[i], std::to_string((i * 7) % 2500)) << numeric;
+    }
   }
-  const std::vector<std::string> names = catalogue.DrawingNames(CodePage932Encoding());
-  ASSERT_EQ(names.size(), 2500u);
-  for (int i = 0; i < 2500; ++i)
-    EXPECT_EQ(names[static_cast<std::size_t>(i)], "lvl_" + std::to_string(i));
 }
 
-TEST(LayerCatalogue, NamesThatCleanAlikeComeOnceAndNumberedLayersNotAtAll) {
-  LayerCatalogue catalogue;
-  catalogue.Add(Named("a/b"));
-  catalogue.Add({RecordLayer::Kind::kRecordNumber, {}});
-  catalogue.Add(Named("a_b"));
-  catalogue.Add(Named("  a_b "));
-  catalogue.Add({RecordLayer::Kind::kPlainName, "12"});
-  catalogue.Add(Named(""));
-  catalogue.Add(Named("\x93\x8c\x8b\x9e"));  // 東京 in code page 932
-  EXPECT_EQ(catalogue.DrawingNames(CodePage932Encoding()),
+TEST(LayerCatalogue, NamesThatCleanAlikeAreOneLayerAndNumberedLayersNone) {
+  LayerCatalogue catalogue(CodePage932Encoding(), true);
+  catalogue.AddFieldBytes("a/b ", [] { return Named("a/b"); });
+  catalogue.AddLayer({RecordLayer::Kind::kRecordNumber, {}});
+  catalogue.AddLayer(Named("a_b"));
+  catalogue.AddFieldBytes(" a_b", [] { return Named("  a_b "); });
+  catalogue.AddFieldBytes("      12", [] { return Named("unused"); });
+  catalogue.AddFieldBytes("     012", [] {
+    return RecordLayer{RecordLayer::Kind::kPlainName, "12"};
+  });
+  catalogue.AddLayer(Named(""));
+  catalogue.AddLayer(Named("\x93\x8c\x8b\x9e"));  // 東京 in code page 932
+  EXPECT_EQ(std::move(catalogue).DrawingNames(),
             (std::vector<std::string>{"a_b", "12", "0", "\x93\x8c\x8b\x9e"}));
 }
 
