@@ -47,11 +47,6 @@ std::pair<std::uint32_t, bool> TextIndex::Insert(std::string_view text) {
   return {number, true};
 }
 
-std::uint32_t TextIndex::Find(std::string_view text) const {
-  const Slot& slot = slots_[SlotOf(text, HashText(text))];
-  return slot.number == 0 ? kNone : slot.number - 1;
-}
-
 void TextIndex::Grow() {
   std::vector<Slot> old(slots_.size() * 2);
   old.swap(slots_);

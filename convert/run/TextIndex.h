@@ -14,13 +14,8 @@ namespace dravik {
 
 class TextIndex {
  public:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-
   // The number of `text`, and whether it came now for the first time.
   std::pair<std::uint32_t, bool> Insert(std::string_view text);
-
-  // The number of `text`, or kNone when it has not come.
-  std::uint32_t Find(std::string_view text) const;
 
   std::string_view Text(std::uint32_t number) const {
     return {bytes_.data() + starts_[number], starts_[number + 1] - starts_[number]};
