@@ -226,6 +226,22 @@ TEST_F(DravikConvert, EncodingWinsOverWhatTheTableDeclares) {
   EXPECT_NE(dxf.find("  8\r\nlvl_caf\xE9\r\n"), std::string::npos);
 }
 
+// A drawing's scale and circle radius are finite numbers above 0; a layer
+// colour mode is one of two words.
+TEST_F(DravikConvert, DrawingOptionsOutOfRangeAreUsageErrors) {
+  for (const std::string option :
+       {"--scale 0", "--scale -1", "--scale inf", "--scale nan", "--scale 1e400", "--scale 2x",
+        "--scale ''", "--point-circles 0", "--point-circles -0.5", "--layer-colors rainbow"}) {
+    const Result r = Run(option + " " + Quoted("roads") + " " + Quoted("out.dxf"));
+    EXPECT_EQ(r.exitCode, 2) << option;
+    EXPECT_NE(r.err.find(option.substr(0, option.find(' '))), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(FileExists(dir_ / "out.dxf"));
+  const Result scaled = Run("--scale 1e3 --point-circles 0.5 --layer-colors none " +
+                            Quoted("roads") + " " + Quoted("out.dxf"));
+  EXPECT_EQ(scaled.exitCode, 0) << scaled.err;
+}
+
 TEST_F(DravikConvert, UnknownEncodingIsAUsageErrorNamingAcceptedOnes) {
   Result r = Run("--encoding Klingon " + Quoted("roads") + " " + Quoted("out"));
   EXPECT_EQ(r.exitCode, 2);
