@@ -10,6 +10,9 @@
 // with the conversion's own errors; anything else (a crash, a sanitizer
 // report, another exception, a half-written drawing left behind, a POLYLINE
 // without its SEQEND) is a finding.
+//
+// A quarter of the mutations are this target's own: one word of the index
+// (.shx) is set near an edge. The others are libFuzzer's.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,6 +22,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -125,7 +130,67 @@ class WorkFolder {
   std::string path_;
 };
 
+// Where the .shp and .shx lie in an input, as LLVMFuzzerTestOneInput cuts it.
+struct Parts {
+  std::size_t shpSize = 0;
+  std::size_t shxBegin = 0;
+  std::size_t shxSize = 0;
+};
+
+Parts Locate(const std::uint8_t* data, std::size_t size) {
+  const char* begin = reinterpret_cast<const char*>(data);
+  std::string_view in(begin, size);
+  const std::uint32_t shpLength = TakeU32(in);
+  const std::uint32_t shxLength = TakeU32(in);
+  Take(in, 1);
+  const std::string_view lengthByte = Take(in, 1);
+  Take(in, lengthByte.empty() ? 0 : static_cast<unsigned char>(lengthByte[0]));
+  Parts parts;
+  parts.shpSize = Take(in, shpLength).size();
+  parts.shxBegin = size - in.size();
+  parts.shxSize = Take(in, shxLength).size();
+  return parts;
+}
+
+std::uint32_t BigEndianAt(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+void SetBigEndianAt(std::uint8_t* p, std::uint32_t value) {
+  for (int i = 3; i >= 0; --i, value >>= 8) p[i] = static_cast<std::uint8_t>(value);
+}
+
 }  // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+// An index entry is 8 bytes among thousands, and its words are judged by two
+// readers (ours ahead, shapelib's when a record is read), so libFuzzer's own
+// mutations seldom land where they disagree. This sets the header's file
+// length (the record count) or an entry's offset or length, in 16-bit words,
+// to within 4 of its own value, of 0, of the .shp's end, or of where the
+// size in bytes passes 2^31 or 2^32.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned int seed) {
+  constexpr std::size_t kIndexHeaderBytes = 100;
+  constexpr std::size_t kFileLengthAt = 24;
+  constexpr std::size_t kEntryBytes = 8;
+  std::minstd_rand random(seed);
+  const Parts parts = Locate(data, size);
+  if (random() % 4 != 0 || parts.shxSize < kIndexHeaderBytes + kEntryBytes) {
+    return LLVMFuzzerMutate(data, size, maxSize);
+  }
+  const std::size_t words = (parts.shxSize - kIndexHeaderBytes) / kEntryBytes * 2;
+  const std::size_t pick = random() % (words + 1);
+  std::uint8_t* word =
+      data + parts.shxBegin + (pick == words ? kFileLengthAt : kIndexHeaderBytes + pick * 4);
+  const std::uint32_t edges[] = {0, static_cast<std::uint32_t>(parts.shpSize / 2), 0x40000000,
+                                 0x80000000};
+  std::uint32_t value = random() % 2 == 0 ? BigEndianAt(word) : edges[random() % std::size(edges)];
+  value += static_cast<std::uint32_t>(random() % 9) - 4;
+  SetBigEndianAt(word, value);
+  return size;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const WorkFolder folder;
