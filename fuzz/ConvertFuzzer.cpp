@@ -164,9 +164,9 @@ void SetBigEndianAt(std::uint8_t* p, std::uint32_t value) {
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
-// An index entry is 8 bytes among thousands, and its words are judged by two
-// readers (ours ahead, shapelib's when a record is read), so libFuzzer's own
-// mutations seldom land where they disagree. This sets the header's file
+// An index entry is 8 bytes among thousands, and what matters in it are the
+// values at the edges of what a reader takes, so libFuzzer's own mutations
+// seldom land where a reader goes wrong. This sets the header's file
 // length (the record count) or an entry's offset or length, in 16-bit words,
 // to within 4 of its own value, of 0, of the .shp's end, or of where the
 // size in bytes passes 2^31 or 2^32.
