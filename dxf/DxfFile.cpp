@@ -110,7 +110,7 @@ void DxfFile::WriteExtentsNumbers(const DxfExtents& extents, bool later) {
   }
 }
 
-void DxfFile::WriteDxfHeader(const DxfExtents& extents, const std::vector<DxfLayer>& layers,
+void DxfFile::WriteDxfHeader(const DxfExtents& extents, const DxfLayerNames* layers, bool colors,
                              bool extentsLater) {
   extentsRoom_.clear();
   const std::array<double, kExtentsNumbers> n = ExtentsNumbers(extents);
@@ -188,9 +188,17 @@ void DxfFile::WriteDxfHeader(const DxfExtents& extents, const std::vector<DxfLay
   Pair("  0", "ENDTAB");
   Pair("  0", "TABLE");
   Pair("  2", "LAYER");
-  Pair(" 70", FormatInt(static_cast<std::int64_t>(layers.size()) + 1));
+  const std::size_t count = layers != nullptr ? layers->Count() : 0;
+  std::size_t zeros = 0;
+  for (std::size_t i = 0; i < count; ++i) zeros += layers->Name(i) == kDefaultLayerName;
+  Pair(" 70", FormatInt(static_cast<std::int64_t>(count - zeros) + 1));
   LayerEntry(kDefaultLayerName, kPlainLayerColor);
-  for (const DxfLayer& layer : layers) LayerEntry(layer.name, layer.color);
+  std::size_t order = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view name = layers->Name(i);
+    if (name == kDefaultLayerName) continue;
+    LayerEntry(name, colors ? LayerColor(order++) : kPlainLayerColor);
+  }
   Pair("  0", "ENDTAB");
   Pair("  0", "ENDSEC");
   Pair("  0", "SECTION");

@@ -27,10 +27,14 @@ struct DxfExtents {
   double maxY = 0;
 };
 
-// A layer of the layer table besides layer 0, which every drawing has.
-struct DxfLayer {
-  std::string name;  // as the drawing holds it (DxfLayerText)
-  int color = 0;     // an AutoCAD Color Index
+// The layers of the layer table besides layer 0, which every drawing has,
+// in their order, each named as the drawing holds it (DxfLayerText). A
+// drawing may have a hundred thousand: they are read from where they are.
+class DxfLayerNames {
+ public:
+  virtual ~DxfLayerNames() = default;
+  virtual std::size_t Count() const = 0;
+  virtual std::string_view Name(std::size_t index) const = 0;
 };
 
 class DxfFile {
@@ -56,11 +60,12 @@ class DxfFile {
 
   // The header and the tables: the DXF version and the code page, the
   // extents, the point style, a view of the extents, and the layer table:
-  // layer 0, white, and `layers` in their order. With `extentsLater` the
-  // numbers that come from the extents are left room for and put in by
-  // FillExtents.
-  void WriteDxfHeader(const DxfExtents& extents, const std::vector<DxfLayer>& layers = {},
-                      bool extentsLater = false);
+  // layer 0, white, and `layers` in their order (a name "0" among them is
+  // layer 0), each with its colour in turn (LayerColor) or, without
+  // `colors`, white. With `extentsLater` the numbers that come from the
+  // extents are left room for and put in by FillExtents.
+  void WriteDxfHeader(const DxfExtents& extents, const DxfLayerNames* layers = nullptr,
+                      bool colors = true, bool extentsLater = false);
 
   // Puts `extents` in the room WriteDxfHeader left for them.
   void FillExtents(const DxfExtents& extents);

@@ -22,7 +22,6 @@
 #include "convert/shapefile/ShapeFile.h"
 #include "convert/shapefile/ShapefileCheck.h"
 #include "dxf/DxfFile.h"
-#include "dxf/DxfLayerColors.h"
 #include "dxf/DxfLayerText.h"
 #include "dxf/ShapeTypeGroups.h"
 #include "rtl/InOutError.h"
@@ -75,7 +74,6 @@ class ConversionRun {
   void CheckDrawingOptions() const;
   void UseLayerPrefix(const TextEncoding& encoding);
   void CollectLayers(const TextEncoding& encoding);
-  std::vector<DxfLayer> LayerTable(const TextEncoding& encoding);
   void ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape);
   void ConvertRecords(std::int32_t recordCount);
   ShapeRecord ReadRecord(std::int32_t recordIndex, bool& layerFromTable, double& elevation);
@@ -198,8 +196,9 @@ void ConversionRun::Run() {
                                 log_);
 
   recordsTotal_ = std::max(0, std::min(recordCount, maxElements));
-  dxf_.WriteDxfHeader({box.minX, box.minY, box.maxX, box.maxY}, LayerTable(encoding),
-                      movesVertices_);
+  CollectLayers(encoding);
+  dxf_.WriteDxfHeader({box.minX, box.minY, box.maxX, box.maxY}, catalogue_.get(),
+                      options_.layerColors, movesVertices_);
   bytesTold_ = dxf_.BytesWritten();
   Check(0);
   ConvertRecords(recordsTotal_);
@@ -301,20 +300,7 @@ void ConversionRun::CollectLayers(const TextEncoding& encoding) {
       catalogue_->AddFieldBytes(field, [&] { return fields_.LayerOfFieldBytes(field); });
     }
   }
-}
-
-// The layers to declare, each with its colour in turn. Layer 0 is declared
-// in any case.
-std::vector<DxfLayer> ConversionRun::LayerTable(const TextEncoding& encoding) {
-  std::vector<DxfLayer> table;
-  CollectLayers(encoding);
-  if (!catalogue_) return table;
-  for (std::string& name : std::move(*catalogue_).DrawingNames()) {
-    if (name == kDefaultLayerName) continue;
-    const int color = options_.layerColors ? LayerColor(table.size()) : kPlainLayerColor;
-    table.push_back({std::move(name), color});
-  }
-  return table;
+  catalogue_->Finish();
 }
 
 // The encoding given for the run, or else the one the table declares.

@@ -8,25 +8,23 @@ void LayerCatalogue::AddWholeNumber(std::string_view digits, std::size_t word, s
   if (word >= wholeNumbersSeen_.size()) wholeNumbersSeen_.resize(word + 1 + word / 2);
   wholeNumbersSeen_[word] |= bit;
   // The digits are the name, plain: nothing to clean.
-  names_.emplace_back(digits);
+  names_.Add(digits);
 }
 
 void LayerCatalogue::AddName(const RecordLayer& layer) {
   if (layer.kind == RecordLayer::Kind::kRecordNumber) return;
   text_.Clean(layer.text, cleaned_);
-  names_.push_back(cleaned_);
+  names_.Add(cleaned_);
 }
 
 // Two values may give the same name ("007" and "7", "a/b" and "a_b"): it is
 // one layer, where it first came.
-std::vector<std::string> LayerCatalogue::DrawingNames() && {
-  if (!mayRepeat_) return std::move(names_);
-  std::vector<std::string> distinct;
+void LayerCatalogue::Finish() {
+  if (!mayRepeat_) return;
   TextIndex seen;
-  for (const std::string& name : names_) {
-    if (seen.Insert(name).second) distinct.push_back(name);
+  for (std::uint32_t n = 0; n < names_.Size(); ++n) {
+    if (seen.Insert(names_.Text(n)).second) order_.push_back(n);
   }
-  return distinct;
 }
 
 }  // namespace dravik

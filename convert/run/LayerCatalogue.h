@@ -20,12 +20,31 @@
 #include "convert/run/AttributeFields.h"
 #include "convert/run/TextIndex.h"
 #include "convert/run/WholeNumberField.h"
+#include "dxf/DxfFile.h"
 #include "dxf/DxfLayerText.h"
 #include "rtl/TextEncoding.h"
 
 namespace dravik {
 
-class LayerCatalogue {
+// Strings one after the other in one block.
+class NameList {
+ public:
+  void Add(std::string_view name) {
+    bytes_.append(name);
+    ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+  }
+  std::uint32_t Size() const { return static_cast<std::uint32_t>(ends_.size()); }
+  std::string_view Text(std::uint32_t n) const {
+    const std::uint32_t begin = n == 0 ? 0 : ends_[n - 1];
+    return {bytes_.data() + begin, ends_[n] - begin};
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::uint32_t> ends_;
+};
+
+class LayerCatalogue : public DxfLayerNames {
  public:
   // Names handed over in `encoding`, the attribute table's; `numericField`:
   // the layer field holds numbers, whose whole numbers name their layers.
@@ -60,8 +79,15 @@ class LayerCatalogue {
     }
   }
 
+  // Leaves out the names that clean like an earlier one: call once every
+  // record is in, before the names are read.
+  void Finish();
+
   // The drawing's layer names, each once, in the order they first came.
-  std::vector<std::string> DrawingNames() &&;
+  std::size_t Count() const override { return order_.empty() ? names_.Size() : order_.size(); }
+  std::string_view Name(std::size_t index) const override {
+    return names_.Text(order_.empty() ? static_cast<std::uint32_t>(index) : order_[index]);
+  }
 
  private:
   void AddWholeNumber(std::string_view digits, std::size_t word, std::uint64_t bit);
@@ -73,10 +99,12 @@ class LayerCatalogue {
   TextIndex fieldKeys_;                          // other values by their bytes
   TextIndex madeNames_;                          // names of records read otherwise
   std::string cleaned_;
-  // The names in the order they came; one that cleans like an earlier one
-  // ("a/b" and "a_b") is left out when they are handed over.
-  std::vector<std::string> names_;
-  bool mayRepeat_ = false;  // false while every name is a whole number's, each once
+  // The names in the order they came, in one block: a hundred thousand
+  // strings of their own would take fresh memory, which costs more than the
+  // bytes. The whole numbers' are known to come once each.
+  NameList names_;
+  bool mayRepeat_ = false;            // whether names other than whole numbers' came
+  std::vector<std::uint32_t> order_;  // after Finish: the distinct names, where some repeat
 };
 
 }  // namespace dravik

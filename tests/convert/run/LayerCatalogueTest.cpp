@@ -9,6 +9,14 @@
 namespace dravik {
 namespace {
 
+// The catalogue's names once every record is in.
+std::vector<std::string> NamesOf(LayerCatalogue& catalogue) {
+  catalogue.Finish();
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < catalogue.Count(); ++i) names.emplace_back(catalogue.Name(i));
+  return names;
+}
+
 // A layer whose text outlives it.
 RecordLayer Named(std::string_view text) {
   return {RecordLayer::Kind::kName, text};
@@ -34,7 +42,7 @@ TEST(LayerCatalogue, NamesEachLayerOnceInTheOrderTheyFirstCome) {
     }
     // A whole number's name is its digits, made without a call.
     EXPECT_EQ(madeNames, numeric ? 0 : 2500);
-    const std::vector<std::string> names = std::move(catalogue).DrawingNames();
+    const std::vector<std::string> names = NamesOf(catalogue);
     ASSERT_EQ(names.size(), 2500u);
     for (std::size_t i = 0; i < names.size(); ++i) {
       EXPECT_EQ(names[i], std::to_string((i * 7) % 2500)) << numeric;
@@ -54,8 +62,7 @@ TEST(LayerCatalogue, NamesThatCleanAlikeAreOneLayerAndNumberedLayersNone) {
   });
   catalogue.AddLayer(Named(""));
   catalogue.AddLayer(Named("\x93\x8c\x8b\x9e"));  // 東京 in code page 932
-  EXPECT_EQ(std::move(catalogue).DrawingNames(),
-            (std::vector<std::string>{"a_b", "12", "0", "\x93\x8c\x8b\x9e"}));
+  EXPECT_EQ(NamesOf(catalogue), (std::vector<std::string>{"a_b", "12", "0", "\x93\x8c\x8b\x9e"}));
 }
 
 }  // namespace
