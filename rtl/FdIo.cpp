@@ -37,10 +37,16 @@ const FdCalls& SystemFdCalls() noexcept {
   return calls;
 }
 
-int WriteAll(const FdCalls& calls, int fd, const char* data, std::size_t size) {
+namespace {
+
+// Hands `size` bytes to `transfer(done)`, which moves what it can of those
+// from `done` on, until all are taken: 0, or the errno of the failure; one
+// that takes nothing without an error counts as a full disk (ENOSPC).
+template <typename Transfer>
+int TransferAll(std::size_t size, const Transfer& transfer) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = calls.Write(fd, data + done, size - done);
+    const ssize_t n = transfer(done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -51,18 +57,17 @@ int WriteAll(const FdCalls& calls, int fd, const char* data, std::size_t size) {
   return 0;
 }
 
+}  // namespace
+
+int WriteAll(const FdCalls& calls, int fd, const char* data, std::size_t size) {
+  return TransferAll(size,
+                     [&](std::size_t done) { return calls.Write(fd, data + done, size - done); });
+}
+
 int PwriteAll(const FdCalls& calls, int fd, const char* data, std::size_t size, off_t offset) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = calls.Pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
+  return TransferAll(size, [&](std::size_t done) {
+    return calls.Pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+  });
 }
 
 ssize_t PreadAll(const FdCalls& calls, int fd, char* out, std::size_t size, off_t offset) {
