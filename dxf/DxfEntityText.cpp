@@ -21,7 +21,8 @@ void Pair(TextBuffer& out, std::string_view groupCode, std::string_view value) {
 DxfEntityText::DxfEntityText(const TextEncoding& encoding, bool vertexZOfEveryZType,
                              double pointCircleRadius)
     : vertexZ_(vertexZOfEveryZType), text_(encoding) {
-  if (pointCircleRadius > 0) {
+  circles_ = pointCircleRadius > 0;
+  if (circles_) {
     char text[kMaxDxfNumberText];
     circleRadius_.assign(text, DxfNumberText(pointCircleRadius, text));
   }
@@ -71,15 +72,12 @@ void DxfEntityText::PolylineStart(TextBuffer& out, std::int32_t shapeType) {
   }
 }
 
-void DxfEntityText::VertexLines(TextBuffer& out, std::int32_t shapeType, double x, double y,
-                                double z) {
+void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z) {
   const std::string_view layer = LayerText();
-  const bool polyline = IsPolylineType(shapeType);
-  const bool writesZ = WritesZ(shapeType);
   // The ten lines built in one piece.
   char* p = out.BeginLines(kVertexRoom + layer.size());
   // Each text copied with a size known here costs no call.
-  if (polyline) {
+  if (IsPolylineType(shapeType)) {
     p = AppendText(p, "  0\r\nVERTEX\r\n  8\r\n");
   } else {
     p = AppendText(p, "  0\r\nPOINT\r\n  8\r\n");
@@ -97,7 +95,7 @@ void DxfEntityText::VertexLines(TextBuffer& out, std::int32_t shapeType, double 
   p = AppendText(p, "\r\n 20\r\n");
   p += DxfNumberText(y, p);
   p = AppendText(p, "\r\n 30\r\n");
-  if (writesZ) {
+  if (WritesZ(shapeType)) {
     const auto bits = std::bit_cast<std::uint64_t>(z);
     if (zLength_ == 0 || bits != zBits_) {
       zLength_ = DxfNumberText(z, zText_);
@@ -105,10 +103,11 @@ void DxfEntityText::VertexLines(TextBuffer& out, std::int32_t shapeType, double 
     }
     std::memcpy(p, zText_, sizeof zText_);  // a fixed size copies fastest
     p = AppendText(p + zLength_, "\r\n");
+    // A 3D polyline's vertex says so.
+    if (IsPolylineType(shapeType)) p = AppendText(p, " 70\r\n32\r\n");
   } else {
     p = AppendText(p, "0.0\r\n");  // the Z of types that carry no elevation
   }
-  if (polyline && writesZ) p = AppendText(p, " 70\r\n32\r\n");  // a 3D polyline's vertex
   out.EndLines(p);
 }
 

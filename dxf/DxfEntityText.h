@@ -57,14 +57,13 @@ class DxfEntityText {
     if (IsPolylineType(shapeType)) PolylineStart(out, shapeType);
   }
 
-  // A VERTEX (line and polygon types) or a POINT (every other type), with
-  // its circle where asked.
-  void Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z) {
-    VertexLines(out, shapeType, x, y, z);
-    if (!circleRadius_.empty() && !IsPolylineType(shapeType)) [[unlikely]] {
-      Circle(out, shapeType, x, y, z);
-    }
-  }
+  // A VERTEX (line and polygon types) or a POINT (every other type).
+  void Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
+
+  // Whether each POINT gets a circle about it, which Circle writes after
+  // the point.
+  bool DrawsCircles() const { return circles_; }
+  void Circle(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
 
   // The SEQEND after a polyline's vertices, on the polyline's layer (readers
   // such as LibreCAD give the polyline the layer of its SEQEND); nothing for
@@ -78,8 +77,6 @@ class DxfEntityText {
   DxfLayerText text_;
   void PolylineStart(TextBuffer& out, std::int32_t shapeType);
   void PolylineEnd(TextBuffer& out);
-  void VertexLines(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
-  void Circle(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
   void KeepLayerText(std::string_view text);
   std::string_view LayerText() const {
     return layerInBlock_ ? std::string_view(layerBlock_, layerSize_) : layerText_;
@@ -99,7 +96,8 @@ class DxfEntityText {
   std::uint64_t zBits_ = 0;
   std::size_t zLength_ = 0;  // 0: nothing kept yet
   char zText_[kMaxDxfNumberText] = {};
-  std::string circleRadius_;  // the radius's number text; empty for no circles
+  bool circles_ = false;
+  std::string circleRadius_;  // the radius's number text
 };
 
 }  // namespace dravik

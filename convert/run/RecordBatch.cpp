@@ -145,6 +145,7 @@ void BatchFormatter::FormatPoint(RecordBatch& batch, std::int32_t recordIndex, b
   traceLine_.Append(batch.trace, recordIndex, 1, 0, -1);
   text_.EntityStart(batch.entities, shapeType_);
   text_.Vertex(batch.entities, shapeType_, x, y, z);
+  if (pointCircles_) text_.Circle(batch.entities, shapeType_, x, y, z);
   text_.SeqEnd(batch.entities, shapeType_);
 }
 
@@ -195,6 +196,8 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
       text_.EntityStart(out, shapeType_);
     }
     text_.Vertex(out, shapeType_, x[k], y[k], z != nullptr ? z[k] : stretch.elevation);
+    if (pointCircles_)
+      text_.Circle(out, shapeType_, x[k], y[k], z != nullptr ? z[k] : stretch.elevation);
     const bool last = i == vertexCount - 1;
     if (partCount == 0) {
       if (last) text_.SeqEnd(out, shapeType_);

@@ -166,6 +166,7 @@ class BatchFormatter {
         shapeType_(shapeType),
         vertexZ_(vertexZ),
         layers_(std::move(layers)),
+        pointCircles_(text_.DrawsCircles() && !IsPolylineType(shapeType)),
         numberedLayer_(numbered.prefix),
         numberedPlain_(numbered.plain) {}
 
@@ -185,6 +186,7 @@ class BatchFormatter {
   bool vertexZ_;
   std::unique_ptr<TableLayers> layers_;
   TraceLineText traceLine_;
+  bool pointCircles_;                    // each point gets its circle
   RecordNumberLayerRoom numberedLayer_;  // for each record's own layer name
   bool numberedPlain_;
 };
