@@ -78,6 +78,10 @@ std::string CheckPositive(const CommandLineText& text, const std::string& value,
          value + "\"";
 }
 
+std::string CheckFieldName(const CommandLineText& text, const std::string& value) {
+  return value.empty() ? text("名前が空です", "a name is needed") : std::string();
+}
+
 std::string CheckNotEmpty(const CommandLineText& text, const std::string& value) {
   return value.empty() ? text("座標参照系が空です", "a coordinate reference system is needed")
                        : std::string();
@@ -318,6 +322,24 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                       "Also write a circle of radius R (drawing units) at each point, for "
                       "readers that show no point"))
       ->check([&text](const std::string& value) { return CheckPositive(text, value, false); }, "R");
+  app.add_option("--label-field", options.labelField,
+                 text("値を各レコードのラベル (文字) として図面に書く属性フィールドの名前",
+                      "Attribute field whose value labels each record as text in the drawing"))
+      ->check([&text](const std::string& value) { return CheckFieldName(text, value); }, "FIELD");
+  std::string labelHeight;
+  app.add_option("--label-height", labelHeight,
+                 text("ラベルの文字の高さ (図面の単位。既定は全体を表示して読める高さ)",
+                      "Height of the labels in drawing units (default: one that reads when the "
+                      "whole drawing is shown)"))
+      ->check([&text](const std::string& value) { return CheckPositive(text, value, false); }, "H");
+  app.add_option("--label-layer", options.labelLayer,
+                 text("ラベルを置く画層の名前 (既定はラベルのフィールド名)",
+                      "Layer of the labels (default: the label field's name)"))
+      ->check([&text](const std::string& value) { return CheckFieldName(text, value); }, "NAME");
+  app.add_flag("--attributes", options.attributes,
+               text("各レコードの全フィールドを図形の拡張データ (NAME=値) として書く",
+                    "Attach every field of each record to its entities as extended data "
+                    "(NAME=value)"));
   std::string outputDir;
   CLI::Option* outputDirOption =
       app.add_option(
@@ -366,6 +388,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     options.layerColors = layerColors == "palette";
     if (!scale.empty()) options.scale = *ParseDecimal(scale);
     if (!pointCircles.empty()) options.pointCircleRadius = *ParseDecimal(pointCircles);
+    if (!labelHeight.empty()) options.labelHeight = *ParseDecimal(labelHeight);
     jobs = Jobs(app, *shapefileArgument, *dxfArgument, outputDir, text);
   } catch (const CLI::ParseError& e) {
     return text.Exit(app, e, out, err);

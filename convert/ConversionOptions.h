@@ -54,6 +54,19 @@ struct ConversionOptions {
   // Above 0: each point also gets a circle of this radius (drawing units),
   // for readers that show no point.
   double pointCircleRadius = 0.0;
+  // The attribute field whose values label the records (one TEXT each, at
+  // each point of a point record), matched like the layer field; empty for
+  // no labels. A name that matches no field stops the run.
+  std::string labelField;
+  // The labels' height in drawing units, finite and above 0; 0 for a
+  // height that reads when the whole drawing is shown.
+  double labelHeight = 0.0;
+  // The labels' layer, as typed (UTF-8); empty for one named after the
+  // label field.
+  std::string labelLayer;
+  // Every field of a record goes with its entities as extended data
+  // ("NAME=value" strings).
+  bool attributes = false;
   // The trace file; empty for test.txt in the user's cache folder.
   std::string traceFilePath;
 

@@ -1,6 +1,8 @@
 #include "dxf/DxfEntityText.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "dxf/ShapeTypeGroups.h"
@@ -22,6 +24,7 @@ DxfEntityText::DxfEntityText(const TextEncoding& encoding, bool vertexZOfEveryZT
                              double pointCircleRadius)
     : vertexZ_(vertexZOfEveryZType), text_(encoding) {
   circles_ = pointCircleRadius > 0;
+  pointCircleRadius_ = pointCircleRadius;
   if (circles_) {
     char text[kMaxDxfNumberText];
     circleRadius_.assign(text, DxfNumberText(pointCircleRadius, text));
@@ -70,6 +73,7 @@ void DxfEntityText::PolylineStart(TextBuffer& out, std::int32_t shapeType) {
   } else if (IsPolygonType(shapeType)) {
     Pair(out, " 70", "1");
   }
+  out.Write(extendedData_);
 }
 
 void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, double y, double z) {
@@ -109,6 +113,46 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
     p = AppendText(p, "0.0\r\n");  // the Z of types that carry no elevation
   }
   out.EndLines(p);
+  if (!extendedData_.empty() && !IsPolylineType(shapeType)) out.Write(extendedData_);
+}
+
+void DxfEntityText::UseLabelStyle(const DxfLabelStyle& style) {
+  labelLayer_ = style.layer;
+  char text[kMaxDxfNumberText];
+  labelHeight_.assign(text, DxfNumberText(style.height, text));
+  // Half the text's height right of and above the point, and clear of its
+  // circle, if any.
+  labelOffset_ = std::max(style.height / 2, pointCircleRadius_ / std::sqrt(2.0));
+}
+
+// A centred label: horizontal justification 1 (centre) and vertical 2
+// (middle) about the alignment point (11, 21, 31), which readers take for
+// the place; 10, 20, 30 repeat it. A point's label: left-aligned on its
+// baseline, which starts at 10, 20, 30.
+void DxfEntityText::Label(TextBuffer& out, std::int32_t shapeType, const DxfLabelPlace& place,
+                          std::string_view text) {
+  char number[kMaxDxfNumberText];
+  const auto numberText = [&number](double value) {
+    return std::string_view(number, DxfNumberText(value, number));
+  };
+  const double x = place.centred ? place.x : place.x + labelOffset_;
+  const double y = place.centred ? place.y : place.y + labelOffset_;
+  const std::string_view z = WritesZ(shapeType) ? numberText(place.z) : "0.0";
+  const std::string zText(z);
+  Pair(out, "  0", "TEXT");
+  Pair(out, "  8", labelLayer_);
+  Pair(out, " 10", numberText(x));
+  Pair(out, " 20", numberText(y));
+  Pair(out, " 30", zText);
+  Pair(out, " 40", labelHeight_);
+  Pair(out, "  1", text);
+  if (!place.centred) return;
+  if (place.angle != 0) Pair(out, " 50", numberText(place.angle));
+  Pair(out, " 72", "1");
+  Pair(out, " 11", numberText(x));
+  Pair(out, " 21", numberText(y));
+  Pair(out, " 31", zText);
+  Pair(out, " 73", "2");
 }
 
 // A circle about a point, on its layer, for readers that show no point.

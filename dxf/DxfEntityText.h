@@ -19,6 +19,23 @@
 
 namespace dravik {
 
+// How a drawing writes labels: on one layer of their own, at one height.
+struct DxfLabelStyle {
+  std::string layer;  // the drawing's text; empty: no labels
+  double height = 0;  // drawing units
+};
+
+// Where a label goes. Centred: its middle at (x, y), turned by `angle`
+// degrees; else beside a point at (x, y), left-aligned, a little right of
+// and above it.
+struct DxfLabelPlace {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double angle = 0;
+  bool centred = false;
+};
+
 class DxfEntityText {
  public:
   // Layer names handed over in `encoding`. With `vertexZOfEveryZType` the
@@ -65,6 +82,17 @@ class DxfEntityText {
   bool DrawsCircles() const { return circles_; }
   void Circle(TextBuffer& out, std::int32_t shapeType, double x, double y, double z);
 
+  // Labels on the layer and at the height of `style`.
+  void UseLabelStyle(const DxfLabelStyle& style);
+  bool WritesLabels() const { return !labelLayer_.empty(); }
+  // A TEXT of `text` (the drawing's text, not empty) at `place`.
+  void Label(TextBuffer& out, std::int32_t shapeType, const DxfLabelPlace& place,
+             std::string_view text);
+
+  // Extended data (DxfExtendedData's lines) written with each POLYLINE and
+  // POINT from now on; empty for none.
+  void UseExtendedData(std::string_view lines) { extendedData_ = lines; }
+
   // The SEQEND after a polyline's vertices, on the polyline's layer (readers
   // such as LibreCAD give the polyline the layer of its SEQEND); nothing for
   // point types.
@@ -97,7 +125,12 @@ class DxfEntityText {
   std::size_t zLength_ = 0;  // 0: nothing kept yet
   char zText_[kMaxDxfNumberText] = {};
   bool circles_ = false;
+  double pointCircleRadius_ = 0;
   std::string circleRadius_;  // the radius's number text
+  std::string labelLayer_;
+  std::string labelHeight_;  // the height's number text
+  double labelOffset_ = 0;   // of a point's label, right and up
+  std::string_view extendedData_;
 };
 
 }  // namespace dravik

@@ -4,12 +4,20 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "dxf/DxfExtendedData.h"
 #include "dxf/DxfLayerColors.h"
 #include "dxf/DxfLayerText.h"
 #include "dxf/DxfNumber.h"
 #include "rtl/NumberFormat.h"
 
 namespace dravik {
+namespace {
+
+// The labels' text style's fonts (see StyleTable).
+constexpr std::string_view kLabelFont = "txt";
+constexpr std::string_view kLabelBigFont = "bigfont.shx";
+
+}  // namespace
 
 void DxfFile::Pair(std::string_view groupCode, std::string_view value) {
   out_.WriteLine(groupCode);
@@ -20,6 +28,15 @@ void DxfFile::NumberPair(std::string_view groupCode, double value) {
   char text[kMaxDxfNumberText];
   Pair(groupCode, std::string_view(text, DxfNumberText(value, text)));
 }
+
+namespace {
+
+// The view's width to height, as on a common screen; the view takes in the
+// whole of the extents on a window of about this shape.
+constexpr double kViewAspect = 1.5;
+constexpr double kViewMargin = 1.05;
+
+}  // namespace
 
 void DxfFile::OpenDxfFile(const std::string& path) {
   out_.Create(path);
@@ -40,16 +57,27 @@ void DxfFile::WritePointCircles(double radius) {
   entities_ = NewEntityText();
 }
 
+void DxfFile::WriteLabels(std::string_view layerName, double height) {
+  DxfLayerText text(encoding_);
+  text.Clean(layerName, labelStyle_.layer);
+  labelStyle_.height = height;
+  entities_ = NewEntityText();
+}
+
+double DxfViewHeight(const DxfExtents& e) {
+  const double width = e.maxX - e.minX;
+  const double height = e.maxY - e.minY;
+  const double viewHeight = std::max(height, width / kViewAspect) * kViewMargin;
+  // A single point, or extents that are no box: a view of some size.
+  return viewHeight > 0 && std::isfinite(viewHeight) ? viewHeight : 1;
+}
+
 namespace {
 
 // Room for any number text: 18 significant digits, a sign, a full stop and
 // five decimals, or the exponent form, which is shorter.
 constexpr int kExtentsRoom = 25;
 
-// The view's width to height, as on a common screen; the view takes in the
-// whole of the extents on a window of about this shape.
-constexpr double kViewAspect = 1.5;
-constexpr double kViewMargin = 1.05;
 constexpr std::size_t kExtentsNumbers = 13;
 
 // The numbers that come from the extents, in the order the header writes
@@ -65,9 +93,7 @@ constexpr std::size_t kExtentsNumbers = 13;
 std::array<double, kExtentsNumbers> ExtentsNumbers(const DxfExtents& e) {
   const double width = e.maxX - e.minX;
   const double height = e.maxY - e.minY;
-  double viewHeight = std::max(height, width / kViewAspect) * kViewMargin;
-  // A single point, or extents that are no box: a view of some size.
-  if (!(viewHeight > 0) || !std::isfinite(viewHeight)) viewHeight = 1;
+  const double viewHeight = DxfViewHeight(e);
   const double middleX = e.minX + width / 2;
   const double middleY = e.minY + height / 2;
   const double centreX = (middleX + viewHeight * kViewAspect / 2) / 2;
@@ -186,12 +212,31 @@ void DxfFile::WriteDxfHeader(const DxfExtents& extents, const DxfLayerNames* lay
   Pair(" 73", "0");
   Pair(" 40", "0.0");
   Pair("  0", "ENDTAB");
+  LayerTable(layers, colors);
+  if (!labelStyle_.layer.empty()) StyleTable();
+  if (extendedData_) AppIdTable();
+  Pair("  0", "ENDSEC");
+  Pair("  0", "SECTION");
+  Pair("  2", "BLOCKS");
+  Pair("  0", "ENDSEC");
+  Pair("  0", "SECTION");
+  Pair("  2", "ENTITIES");
+}
+
+// Layer 0, the layers of the records, and the labels' layer where it is
+// none of those, in colour 7.
+void DxfFile::LayerTable(const DxfLayerNames* layers, bool colors) {
   Pair("  0", "TABLE");
   Pair("  2", "LAYER");
   const std::size_t count = layers != nullptr ? layers->Count() : 0;
   std::size_t zeros = 0;
-  for (std::size_t i = 0; i < count; ++i) zeros += layers->Name(i) == kDefaultLayerName;
-  Pair(" 70", FormatInt(static_cast<std::int64_t>(count - zeros) + 1));
+  bool labelLayerDeclared = labelStyle_.layer.empty() || labelStyle_.layer == kDefaultLayerName;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view name = layers->Name(i);
+    zeros += name == kDefaultLayerName;
+    labelLayerDeclared = labelLayerDeclared || name == labelStyle_.layer;
+  }
+  Pair(" 70", FormatInt(static_cast<std::int64_t>(count - zeros) + (labelLayerDeclared ? 1 : 2)));
   LayerEntry(kDefaultLayerName, kPlainLayerColor);
   std::size_t order = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -199,13 +244,38 @@ void DxfFile::WriteDxfHeader(const DxfExtents& extents, const DxfLayerNames* lay
     if (name == kDefaultLayerName) continue;
     LayerEntry(name, colors ? LayerColor(order++) : kPlainLayerColor);
   }
+  if (!labelLayerDeclared) LayerEntry(labelStyle_.layer, kPlainLayerColor);
   Pair("  0", "ENDTAB");
-  Pair("  0", "ENDSEC");
-  Pair("  0", "SECTION");
-  Pair("  2", "BLOCKS");
-  Pair("  0", "ENDSEC");
-  Pair("  0", "SECTION");
-  Pair("  2", "ENTITIES");
+}
+
+// The labels' style, STANDARD, which TEXT takes when it names none. Its
+// font is AutoCAD's txt with the Japanese big font bigfont.shx for the
+// double-byte characters; readers without these fonts take one of their own.
+void DxfFile::StyleTable() {
+  Pair("  0", "TABLE");
+  Pair("  2", "STYLE");
+  Pair(" 70", "1");
+  Pair("  0", "STYLE");
+  Pair("  2", "STANDARD");
+  Pair(" 70", "0");
+  Pair(" 40", "0.0");
+  Pair(" 41", "1.0");
+  Pair(" 50", "0.0");
+  Pair(" 71", "0");
+  NumberPair(" 42", labelStyle_.height);
+  Pair("  3", kLabelFont);
+  Pair("  4", kLabelBigFont);
+  Pair("  0", "ENDTAB");
+}
+
+void DxfFile::AppIdTable() {
+  Pair("  0", "TABLE");
+  Pair("  2", "APPID");
+  Pair(" 70", "1");
+  Pair("  0", "APPID");
+  Pair("  2", kDxfApplicationName);
+  Pair(" 70", "0");
+  Pair("  0", "ENDTAB");
 }
 
 // Built as one block: a drawing may declare a hundred thousand layers.

@@ -1,8 +1,9 @@
 // The one DXF file of a conversion run and every rule of its format: an ASCII
 // drawing (AutoCAD R12) with a HEADER holding the extents and the point
 // style, a TABLES section with the view of the extents, the CONTINUOUS line
-// type and the layers with their colours, an empty BLOCKS section and the
-// ENTITIES.
+// type, the layers with their colours and, where the drawing has labels or
+// extended data, their text style and application name, an empty BLOCKS
+// section and the ENTITIES.
 //
 // The entities are built elsewhere, by a DxfEntityText that NewEntityText
 // sets up for this drawing, and written in blocks of whole lines.
@@ -26,6 +27,17 @@ struct DxfExtents {
   double maxX = 0;
   double maxY = 0;
 };
+
+// The height of the view the drawing opens in (VPORT), which shows the
+// whole of `extents`.
+double DxfViewHeight(const DxfExtents& extents);
+
+// A label height that reads when the drawing shows the whole of `extents`:
+// a sixtieth of that view's height (about 13 pixels of a window 800 pixels
+// high).
+inline double DxfDefaultLabelHeight(const DxfExtents& extents) {
+  return DxfViewHeight(extents) / 60;
+}
 
 // The layers of the layer table besides layer 0, which every drawing has,
 // in their order, each named as the drawing holds it (DxfLayerText). A
@@ -58,6 +70,15 @@ class DxfFile {
   // Each point also gets a CIRCLE of this radius about it (above 0).
   void WritePointCircles(double radius);
 
+  // Labels on the layer `layerName` (in the text encoding's terms, cleaned
+  // like every layer name), `height` high. Declares the layer and the text
+  // style. Call after UseTextEncoding.
+  void WriteLabels(std::string_view layerName, double height);
+
+  // The entities carry extended data (DxfExtendedData): declares the
+  // application's name.
+  void WriteExtendedData(bool on) { extendedData_ = on; }
+
   // The header and the tables: the DXF version and the code page, the
   // extents, the point style, a view of the extents, and the layer table:
   // layer 0, white, and `layers` in their order (a name "0" among them is
@@ -73,7 +94,9 @@ class DxfFile {
   // A DxfEntityText that builds the entities of this drawing as it is set
   // up now.
   DxfEntityText NewEntityText() const {
-    return DxfEntityText(encoding_, vertexZ_, pointCircleRadius_);
+    DxfEntityText text(encoding_, vertexZ_, pointCircleRadius_);
+    text.UseLabelStyle(labelStyle_);
+    return text;
   }
 
   // Entity lines built by such a DxfEntityText.
@@ -104,11 +127,16 @@ class DxfFile {
   void ExtentsPair(std::string_view groupCode, double value, bool later);
   void WriteExtentsNumbers(const DxfExtents& extents, bool later);
   void LayerEntry(std::string_view name, int color);
+  void LayerTable(const DxfLayerNames* layers, bool colors);
+  void StyleTable();
+  void AppIdTable();
 
   TextFileWriter out_;
   TextEncoding encoding_ = CodePage932Encoding();
   bool vertexZ_ = false;
   double pointCircleRadius_ = 0;
+  DxfLabelStyle labelStyle_;
+  bool extendedData_ = false;
   DxfEntityText entities_;  // as NewEntityText gives it, for its settings
   // Where the numbers that come from the extents lie, when they are put in
   // later, in the order WriteExtentsNumbers writes them.

@@ -31,6 +31,14 @@ bool HoldsMended(std::string_view text) {
                      [](char c) { return IsMended(static_cast<unsigned char>(c)); });
 }
 
+// Line breaks, tabs and the other control characters, which a label drops;
+// an attribute drops the line breaks alone.
+template <typename Rule>
+bool IsDropped(char32_t c, Rule rule) {
+  if (rule == Rule::kAttribute) return c == '\r' || c == '\n';
+  return c < 0x20 || c == 0x7F;
+}
+
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -55,12 +63,41 @@ DxfLayerText::DxfLayerText(const TextEncoding& encoding)
 
 void DxfLayerText::Clean(std::string_view layerName, std::string& out) {
   if (decoder_ && !(decoder_->IsAsciiCompatible() && IsAscii(layerName))) {
-    CleanConverted(layerName, out);
+    Convert(layerName, Rule::kLayerName, out);
   } else {
     CleanCopied(layerName, out);
   }
   // A layer needs a name: a blank one is the drawing's own layer.
   if (out.empty()) out.assign(kDefaultLayerName);
+}
+
+void DxfLayerText::Value(std::string_view value, ValueKind kind, std::string& out) {
+  const Rule rule = kind == ValueKind::kLabel ? Rule::kLabel : Rule::kAttribute;
+  if (decoder_ && !(decoder_->IsAsciiCompatible() && IsAscii(value))) {
+    Convert(value, rule, out);
+  } else {
+    ValueCopied(value, rule, out);
+  }
+}
+
+// Character by character, like a layer name.
+void DxfLayerText::ValueCopied(std::string_view value, Rule rule, std::string& out) const {
+  const std::string_view text = Trim(value);
+  const bool hasControl = std::any_of(text.begin(), text.end(), [rule](char c) {
+    return IsDropped(static_cast<unsigned char>(c), rule);
+  });
+  if (!hasControl) {
+    out.assign(text);
+    return;
+  }
+  out.clear();
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = CodePageCharLength(codePage_, text.substr(i));
+    if (length != 1 || !IsDropped(static_cast<unsigned char>(text[i]), rule)) {
+      out.append(text.substr(i, length));
+    }
+    i += length;
+  }
 }
 
 // Character by character: the second byte of a double-byte character is
@@ -76,8 +113,8 @@ void DxfLayerText::CleanCopied(std::string_view layerName, std::string& out) con
   }
 }
 
-void DxfLayerText::CleanConverted(std::string_view layerName, std::string& out) {
-  decoder_->Decode(layerName, codePoints_);
+void DxfLayerText::Convert(std::string_view text, Rule rule, std::string& out) {
+  decoder_->Decode(text, codePoints_);
   auto first = codePoints_.begin();
   auto last = codePoints_.end();
   while (first != last && *first <= 32) ++first;
@@ -85,7 +122,8 @@ void DxfLayerText::CleanConverted(std::string_view layerName, std::string& out) 
   out.clear();
   for (auto it = first; it != last; ++it) {
     const char32_t c = *it;
-    if (c == CodePointDecoder::kInvalid || IsMended(c)) {
+    if (rule != Rule::kLayerName && IsDropped(c, rule)) continue;
+    if (c == CodePointDecoder::kInvalid || (rule == Rule::kLayerName && IsMended(c))) {
       out.push_back('_');
     } else if (c < 0x80) {
       out.push_back(static_cast<char>(c));

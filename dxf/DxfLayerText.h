@@ -3,6 +3,11 @@
 // break inside and for each character CAD programs refuse in a layer name
 // (< > / \ " : ; ? * | = and the backquote). A character the drawing's code
 // page lacks is written as DXF's escape \U+XXXX. A blank name is layer 0.
+//
+// Values (labels, attributes) follow the same rules, except that they may
+// hold any character: nothing becomes "_" but a byte that is no character,
+// and a blank value stays empty. A label drops every control character; an
+// attribute only the line breaks, which would end its line in the file.
 #pragma once
 
 #include <memory>
@@ -29,13 +34,24 @@ class DxfLayerText {
   // blank becomes kDefaultLayerName.
   void Clean(std::string_view layerName, std::string& out);
 
+  enum class ValueKind { kLabel, kAttribute };
+  // Replaces `out` with the drawing's text of a value: trimmed, control
+  // characters (an attribute's line breaks) dropped; empty when nothing is
+  // left.
+  void Value(std::string_view value, ValueKind kind, std::string& out);
+
+  // The drawing's code page.
+  int CodePage() const { return codePage_; }
+
   // Whether ASCII text is the drawing's text as it stands: true unless the
   // names come in an encoding that spells ASCII otherwise.
   bool KeepsAscii() const { return !decoder_ || decoder_->IsAsciiCompatible(); }
 
  private:
+  enum class Rule { kLayerName, kLabel, kAttribute };
   void CleanCopied(std::string_view layerName, std::string& out) const;
-  void CleanConverted(std::string_view layerName, std::string& out);
+  void ValueCopied(std::string_view value, Rule rule, std::string& out) const;
+  void Convert(std::string_view text, Rule rule, std::string& out);
 
   int codePage_;
   std::string codePageName_;

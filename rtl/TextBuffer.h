@@ -30,6 +30,11 @@ class TextBuffer {
 
   // Appends `text` and CR LF.
   void WriteLine(std::string_view text);
+  // Appends `lines`, whole lines with their CR LF.
+  void Write(std::string_view lines) {
+    if (lines.empty()) return;
+    EndLines(AppendText(BeginLines(lines.size()), lines));
+  }
 
   std::string_view View() const noexcept { return {data_.get(), size_}; }
   std::size_t Size() const noexcept { return size_; }

@@ -16,7 +16,7 @@ packages=(
 test_packages=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth locales-all python3 python3-ezdxf time proj-bin gdal-bin python3-gdal
+  xvfb xauth locales-all python3 python3-ezdxf python3-pyshp time proj-bin gdal-bin python3-gdal
   dpkg-dev file desktop-file-utils appstream lintian
 )
 

@@ -13,10 +13,12 @@
 #include "convert/ConversionError.h"
 #include "convert/coords/CoordinateTransform.h"
 #include "convert/coords/PrjFile.h"
+#include "convert/labels/LabelPlace.h"
 #include "convert/run/AttributeFields.h"
 #include "convert/run/FormattingPipeline.h"
 #include "convert/run/LayerCatalogue.h"
 #include "convert/run/OutputPathCheck.h"
+#include "convert/run/RecordValues.h"
 #include "convert/run/TraceFile.h"
 #include "convert/shapefile/AttributeTable.h"
 #include "convert/shapefile/ShapeFile.h"
@@ -72,12 +74,15 @@ class ConversionRun {
   void PrepareReprojection(const std::string& baseName);
   Box HeaderBox(const double* minBound, const double* maxBound) const;
   void CheckDrawingOptions() const;
+  void FindLabelField(const TextEncoding& encoding);
   void UseLayerPrefix(const TextEncoding& encoding);
   void CollectLayers(const TextEncoding& encoding);
   void ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape);
   void ConvertRecords(std::int32_t recordCount);
   ShapeRecord ReadRecord(std::int32_t recordIndex, bool& layerFromTable, double& elevation);
   std::unique_ptr<TableLayers> TableLayersOf() const;
+  std::unique_ptr<RecordValues> RecordValuesOf() const;
+  void PlaceLabel(std::int32_t recordIndex, const ShapeRecord& shape, RecordBatch& batch);
   void WriteBatch(const RecordBatch& batch);
   void BatchWritten(const RecordBatch& batch);
   TextEncoding TableEncoding() const;
@@ -107,6 +112,10 @@ class ConversionRun {
   Box written_{kInfinity, kInfinity, -kInfinity, -kInfinity};
   NumberedLayers numbered_;
   std::unique_ptr<LayerCatalogue> catalogue_;  // the layer field's layers
+  TextEncoding encoding_;                      // the attribute table's
+  int labelField_ = -1;                        // none when below 0
+  std::string labelLayer_;                     // in the table's encoding
+  LabelPlacer placer_;                         // of lines' and polygons' labels
   std::int32_t recordsTotal_ = 0;
   // The drawing's bytes as far as the run's thread has been told: batches
   // may be written on other threads meanwhile.
@@ -161,7 +170,9 @@ void ConversionRun::Run() {
   shapes_ = std::make_unique<ShapeFile>(baseName);
   table_ = std::make_unique<AttributeTable>(baseName);
   const TextEncoding encoding = TableEncoding();
+  encoding_ = encoding;
   CheckDrawingOptions();
+  FindLabelField(encoding);
   if (!options_.toCrs.empty()) PrepareReprojection(baseName);
   movesVertices_ = transform_ != nullptr || options_.scale != 1.0;
   if (dxfFileName.empty()) {
@@ -188,6 +199,13 @@ void ConversionRun::Run() {
   }
 
   const Box box = HeaderBox(minBound, maxBound);
+  if (labelField_ >= 0) {
+    dxf_.WriteLabels(labelLayer_,
+                     options_.labelHeight > 0
+                         ? options_.labelHeight
+                         : DxfDefaultLabelHeight({box.minX, box.minY, box.maxX, box.maxY}));
+  }
+  dxf_.WriteExtendedData(options_.attributes);
   if (defaultTrace) MakeDefaultTraceFolder();
   trace_.Create(tracePath);
   const std::int32_t maxElements = MaxElementCount(options_.maxElementCountText);
@@ -264,6 +282,37 @@ void ConversionRun::CheckDrawingOptions() const {
                                FormatFixed(options_.pointCircleRadius, 5, 0, false),
                            options_.shapefilePath);
   }
+  if (!(std::isfinite(options_.labelHeight) && options_.labelHeight >= 0)) {
+    throw EConversionError("ラベルの高さは 0 以上の数でなければなりません: " +
+                               FormatFixed(options_.labelHeight, 5, 0, false),
+                           options_.shapefilePath);
+  }
+}
+
+// The label field, found like the layer field; a name that is no field of
+// the table stops the run before anything is written. The labels' layer is
+// the field's name unless the user names another.
+void ConversionRun::FindLabelField(const TextEncoding& encoding) {
+  if (options_.labelField.empty()) return;
+  TableText text(encoding);
+  const TableText::Encoded wanted = text.FromUtf8(options_.labelField);
+  const std::vector<TableField>& fields = table_->Fields();
+  for (std::size_t i = 0; wanted.exact && i < fields.size(); ++i) {
+    if (fields[i].name == wanted.text) labelField_ = static_cast<int>(i);
+  }
+  if (labelField_ < 0) {
+    throw EConversionError("ラベルのフィールドがありません: " + options_.labelField, tablePath_);
+  }
+  labelLayer_ = fields[static_cast<std::size_t>(labelField_)].name;
+  if (!options_.labelLayer.empty()) {
+    TableText::Encoded layer = text.FromUtf8(options_.labelLayer);
+    if (!layer.exact) {
+      throw EConversionError(
+          "ラベルの画層名を属性テーブルの文字コードで表せません: " + options_.labelLayer,
+          tablePath_);
+    }
+    labelLayer_ = std::move(layer.text);
+  }
 }
 
 // The prefix goes before names in the table's encoding, in which the layer
@@ -339,7 +388,7 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
       options_.formatThreads,
       [this] {
         return BatchFormatter(dxf_.NewEntityText(), shapeType_, vertexZ_, TableLayersOf(),
-                              numbered_);
+                              numbered_, RecordValuesOf());
       },
       [this](std::int32_t recordIndex) { Check(recordIndex); },
       [this](const RecordBatch& batch) { WriteBatch(batch); },
@@ -373,6 +422,7 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
                       layerFromTable, elevation, vertexZ_);
         if (at.vertex >= vertexCount) break;
       }
+      PlaceLabel(i, shape, pipeline.Filling());
     }
     workSinceCheck += 1 + static_cast<std::int64_t>(vertexCount);
     if (workSinceCheck >= kWorkBetweenChecks) {
@@ -390,6 +440,26 @@ std::unique_ptr<TableLayers> ConversionRun::TableLayersOf() const {
   auto table = std::make_unique<AttributeTable>(baseName_);
   AttributeFields fields = fields_.WithTable(*table);
   return std::make_unique<TableLayers>(TableLayers{std::move(table), std::move(fields)});
+}
+
+// A formatter's own reading of the labels and attributes, when the drawing
+// has either.
+std::unique_ptr<RecordValues> ConversionRun::RecordValuesOf() const {
+  if (labelField_ < 0 && !options_.attributes) return nullptr;
+  return std::make_unique<RecordValues>(
+      RecordValues::Settings{baseName_, encoding_, labelField_, options_.attributes});
+}
+
+// A line's or a polygon's label needs the whole record, which only the
+// reading thread has: its place goes with the record's last stretch.
+void ConversionRun::PlaceLabel(std::int32_t recordIndex, const ShapeRecord& shape,
+                               RecordBatch& batch) {
+  if (labelField_ < 0 || !IsPolylineType(shapeType_) || !fields_.HasRow(recordIndex) ||
+      !LabelPlacer::HasPlace(shape)) {
+    return;
+  }
+  batch.AttachLabel(IsPolygonType(shapeType_) ? placer_.InPolygon(shape)
+                                              : placer_.AlongLine(shape));
 }
 
 void ConversionRun::WriteBatch(const RecordBatch& batch) {

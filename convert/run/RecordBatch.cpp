@@ -100,6 +100,7 @@ void RecordBatch::Clear() noexcept {
   x_.clear();
   y_.clear();
   z_.clear();
+  labels_.clear();
   entities.Clear();
   trace.Clear();
   pieces.clear();
@@ -142,11 +143,20 @@ void BatchFormatter::FormatRun(RecordBatch& batch, const RecordBatch::Stretch& r
 void BatchFormatter::FormatPoint(RecordBatch& batch, std::int32_t recordIndex, bool layerFromTable,
                                  double x, double y, double z) {
   UseRecordLayer(layerFromTable, recordIndex);
+  const std::string_view label = UseRecordValues(recordIndex);
   traceLine_.Append(batch.trace, recordIndex, 1, 0, -1);
   text_.EntityStart(batch.entities, shapeType_);
   text_.Vertex(batch.entities, shapeType_, x, y, z);
   if (pointCircles_) text_.Circle(batch.entities, shapeType_, x, y, z);
   text_.SeqEnd(batch.entities, shapeType_);
+  if (!label.empty()) text_.Label(batch.entities, shapeType_, {x, y, z}, label);
+}
+
+// The record's extended data for its entities; returns its label's text.
+std::string_view BatchFormatter::UseRecordValues(std::int32_t recordIndex) {
+  if (!values_) return {};
+  text_.UseExtendedData(values_->Attributes(recordIndex));
+  return text_.WritesLabels() ? values_->Label(recordIndex) : std::string_view();
 }
 
 void BatchFormatter::UseRecordLayer(bool layerFromTable, std::int32_t recordIndex) {
@@ -184,6 +194,9 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
   const double* y = batch.y_.data() + stretch.firstVertex;
   const double* z = vertexZ_ ? batch.z_.data() + stretch.firstVertex : nullptr;
   UseRecordLayer(stretch.layerFromTable, stretch.recordIndex);
+  const std::string_view label = UseRecordValues(stretch.recordIndex);
+  // Each point is labelled; a polyline once, after the record.
+  const bool pointLabels = !label.empty() && !IsPolylineType(shapeType_);
   TextBuffer& out = batch.entities;
   if (stretch.from.vertex == 0) {
     traceLine_.Append(batch.trace, stretch.recordIndex, vertexCount, partCount,
@@ -198,6 +211,9 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
     text_.Vertex(out, shapeType_, x[k], y[k], z != nullptr ? z[k] : stretch.elevation);
     if (pointCircles_)
       text_.Circle(out, shapeType_, x[k], y[k], z != nullptr ? z[k] : stretch.elevation);
+    if (pointLabels) {
+      text_.Label(out, shapeType_, {x[k], y[k], z != nullptr ? z[k] : stretch.elevation}, label);
+    }
     const bool last = i == vertexCount - 1;
     if (partCount == 0) {
       if (last) text_.SeqEnd(out, shapeType_);
@@ -206,6 +222,10 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
       ++part;
     }
     if ((i & kVertexCheckMask) == kVertexCheckMask) checkpoint(stretch.recordIndex);
+  }
+  if (stretch.label >= 0 && !label.empty()) {
+    const LabelPlace& place = batch.labels_[static_cast<std::size_t>(stretch.label)];
+    text_.Label(out, shapeType_, {place.x, place.y, stretch.elevation, place.angle, true}, label);
   }
 }
 

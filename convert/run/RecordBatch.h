@@ -17,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/labels/LabelPlace.h"
 #include "convert/run/AttributeFields.h"
+#include "convert/run/RecordValues.h"
 #include "convert/run/TraceFile.h"
 #include "convert/shapefile/AttributeTable.h"
 #include "convert/shapefile/ShapeRecord.h"
@@ -77,6 +79,13 @@ class RecordBatch {
     if (withZ) z_.push_back(shape.z[0]);
   }
 
+  // The label of the record added last, written after its last stretch: a
+  // line's or a polygon's, placed where the whole record was at hand.
+  void AttachLabel(const LabelPlace& place) {
+    labels_.push_back(place);
+    stretches_.back().label = static_cast<std::int32_t>(labels_.size() - 1);
+  }
+
   bool Empty() const noexcept { return stretches_.empty(); }
   std::int64_t VertexCount() const noexcept { return static_cast<std::int64_t>(x_.size()); }
 
@@ -113,6 +122,7 @@ class RecordBatch {
     bool layerFromTable = false;
     double elevation = 0.0;
     std::int32_t pointRun = 0;  // records in the run; 0 when it is no run
+    std::int32_t label = -1;    // in labels_, after the stretch; -1 for none
   };
 
   // Whether the record goes on the last stretch's run.
@@ -131,6 +141,7 @@ class RecordBatch {
   std::vector<double> x_;
   std::vector<double> y_;
   std::vector<double> z_;
+  std::vector<LabelPlace> labels_;
 };
 
 // The layer field, read where the records are formatted through a handle of
@@ -160,12 +171,16 @@ class BatchFormatter {
   // record's elevation.
   // `layers`: where the layers of records are read that take theirs from
   // the attribute table.
+  // `values`: where the records' labels and extended data are read, when
+  // the drawing has either.
   BatchFormatter(DxfEntityText text, std::int32_t shapeType, bool vertexZ,
-                 std::unique_ptr<TableLayers> layers = nullptr, const NumberedLayers& numbered = {})
+                 std::unique_ptr<TableLayers> layers = nullptr, const NumberedLayers& numbered = {},
+                 std::unique_ptr<RecordValues> values = nullptr)
       : text_(std::move(text)),
         shapeType_(shapeType),
         vertexZ_(vertexZ),
         layers_(std::move(layers)),
+        values_(std::move(values)),
         pointCircles_(text_.DrawsCircles() && !IsPolylineType(shapeType)),
         numberedLayer_(numbered.prefix),
         numberedPlain_(numbered.plain) {}
@@ -179,12 +194,14 @@ class BatchFormatter {
   void FormatPoint(RecordBatch& batch, std::int32_t recordIndex, bool layerFromTable, double x,
                    double y, double z);
   void UseRecordLayer(bool layerFromTable, std::int32_t recordIndex);
+  std::string_view UseRecordValues(std::int32_t recordIndex);
   void UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex);
 
   DxfEntityText text_;
   std::int32_t shapeType_;
   bool vertexZ_;
   std::unique_ptr<TableLayers> layers_;
+  std::unique_ptr<RecordValues> values_;
   TraceLineText traceLine_;
   bool pointCircles_;                    // each point gets its circle
   RecordNumberLayerRoom numberedLayer_;  // for each record's own layer name

@@ -1,0 +1,137 @@
+#include "convert/labels/LabelPlace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dravik {
+namespace {
+
+struct Part {
+  std::int32_t begin = 0;
+  std::int32_t end = 0;
+};
+
+// Part `p` of the record: from its start to the next part's (or the last
+// vertex), each clamped to the vertices; a record without parts is one.
+Part PartOf(const ShapeRecord& shape, std::int32_t p) {
+  const std::int32_t n = shape.vertexCount;
+  if (shape.partCount == 0) return {0, n};
+  const std::int32_t begin = std::clamp(shape.partStarts[p], 0, n);
+  const std::int32_t end =
+      p + 1 < shape.partCount ? std::clamp(shape.partStarts[p + 1], begin, n) : n;
+  return {begin, end};
+}
+
+std::int32_t PartCount(const ShapeRecord& shape) {
+  return std::max(shape.partCount, 1);
+}
+
+double Length(const ShapeRecord& shape, const Part& part) {
+  double length = 0;
+  for (std::int32_t i = part.begin + 1; i < part.end; ++i) {
+    length += std::hypot(shape.x[i] - shape.x[i - 1], shape.y[i] - shape.y[i - 1]);
+  }
+  return length;
+}
+
+// Twice the ring's area, about its first vertex.
+double DoubleArea(const ShapeRecord& shape, const Part& part) {
+  if (part.end - part.begin < 3) return 0;
+  const double x0 = shape.x[part.begin];
+  const double y0 = shape.y[part.begin];
+  double area = 0;
+  for (std::int32_t i = part.begin + 1; i + 1 < part.end; ++i) {
+    area += (shape.x[i] - x0) * (shape.y[i + 1] - y0) - (shape.x[i + 1] - x0) * (shape.y[i] - y0);
+  }
+  return area;
+}
+
+// Even-odd: whether (px, py) lies inside the ring.
+bool InRing(const ShapeRecord& shape, const Part& ring, double px, double py) {
+  bool inside = false;
+  for (std::int32_t i = ring.begin, j = ring.end - 1; i < ring.end; j = i++) {
+    const double yi = shape.y[i], yj = shape.y[j];
+    if ((yi > py) != (yj > py) &&
+        px < (shape.x[j] - shape.x[i]) * (py - yi) / (yj - yi) + shape.x[i]) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+// An angle in degrees turned by half a turn where that keeps text upright.
+double Upright(double degrees) {
+  if (degrees > 90) return degrees - 180;
+  if (degrees <= -90) return degrees + 180;
+  return degrees;
+}
+
+}  // namespace
+
+LabelPlace LabelPlacer::AlongLine(const ShapeRecord& shape) const {
+  Part longest;
+  double longestLength = -1;
+  for (std::int32_t p = 0; p < PartCount(shape); ++p) {
+    const Part part = PartOf(shape, p);
+    if (part.end == part.begin) continue;
+    const double length = Length(shape, part);
+    if (length > longestLength) {
+      longest = part;
+      longestLength = length;
+    }
+  }
+  if (longestLength < 0) return {shape.x[0], shape.y[0], 0};
+  double rest = longestLength / 2;
+  for (std::int32_t i = longest.begin + 1; i < longest.end; ++i) {
+    const double dx = shape.x[i] - shape.x[i - 1];
+    const double dy = shape.y[i] - shape.y[i - 1];
+    const double segment = std::hypot(dx, dy);
+    if (segment > 0 && (rest <= segment || i + 1 == longest.end)) {
+      const double t = std::min(rest / segment, 1.0);
+      return {shape.x[i - 1] + dx * t, shape.y[i - 1] + dy * t,
+              Upright(std::atan2(dy, dx) * 180 / std::numbers::pi)};
+    }
+    rest -= segment;
+  }
+  // A part of one vertex, or all of its vertices in one place.
+  return {shape.x[longest.begin], shape.y[longest.begin], 0};
+}
+
+// The largest ring by area, with the rings inside it (its holes, and
+// islands in them), which the pole keeps clear of.
+LabelPlace LabelPlacer::InPolygon(const ShapeRecord& shape) {
+  Part largest;
+  double largestArea = -1;
+  for (std::int32_t p = 0; p < PartCount(shape); ++p) {
+    const Part part = PartOf(shape, p);
+    const double area = std::fabs(DoubleArea(shape, part));
+    if (part.end > part.begin && area > largestArea) {
+      largest = part;
+      largestArea = area;
+    }
+  }
+  if (largestArea <= 0) return AlongLine(shape);  // no area: as a line
+  rings_.assign(1, {largest.begin, largest.end});
+  double minX = shape.x[largest.begin], maxX = minX;
+  double minY = shape.y[largest.begin], maxY = minY;
+  for (std::int32_t i = largest.begin; i < largest.end; ++i) {
+    minX = std::min(minX, shape.x[i]);
+    maxX = std::max(maxX, shape.x[i]);
+    minY = std::min(minY, shape.y[i]);
+    maxY = std::max(maxY, shape.y[i]);
+  }
+  for (std::int32_t p = 0; p < PartCount(shape); ++p) {
+    const Part part = PartOf(shape, p);
+    if (part.end - part.begin < 3 || part.begin == largest.begin) continue;
+    const double px = shape.x[part.begin];
+    const double py = shape.y[part.begin];
+    if (px < minX || px > maxX || py < minY || py > maxY) continue;
+    if (InRing(shape, largest, px, py)) rings_.push_back({part.begin, part.end});
+  }
+  const double precision = kPolePrecision * std::max(maxX - minX, maxY - minY);
+  const PoleOfInaccessibility::Pole pole = pole_.Find(shape.x, shape.y, rings_, precision);
+  return {pole.x, pole.y, 0};
+}
+
+}  // namespace dravik

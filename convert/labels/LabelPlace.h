@@ -1,0 +1,40 @@
+// Where a record's label goes, from the record's vertices as they are
+// written: a line's at the middle of its longest part, measured along it,
+// turned along the segment there and never upside down; a polygon's at the
+// pole of inaccessibility of its largest part, so that it sits inside
+// concave and holed shapes too. Part starts are taken as the record holds
+// them, clamped to its vertices.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "convert/labels/PoleOfInaccessibility.h"
+#include "convert/shapefile/ShapeRecord.h"
+
+namespace dravik {
+
+struct LabelPlace {
+  double x = 0;
+  double y = 0;
+  double angle = 0;  // degrees, from -90 to 90
+};
+
+class LabelPlacer {
+ public:
+  // The pole is found within this share of the larger side of the part's
+  // box.
+  static constexpr double kPolePrecision = 0.01;
+
+  // Nothing for a record without vertices.
+  static bool HasPlace(const ShapeRecord& shape) { return shape.vertexCount > 0; }
+
+  LabelPlace AlongLine(const ShapeRecord& shape) const;
+  LabelPlace InPolygon(const ShapeRecord& shape);
+
+ private:
+  PoleOfInaccessibility pole_;
+  std::vector<PoleOfInaccessibility::Ring> rings_;
+};
+
+}  // namespace dravik

@@ -1,0 +1,67 @@
+// The pole of inaccessibility of a polygon with holes: the interior point
+// farthest from its edges, found to a given precision by the quadtree
+// search of Mapbox's polylabel (a cell is split while the best distance a
+// point in it could have beats the best found by more than the precision).
+//
+// Each distance is taken through a grid of the edges, so that a part of ten
+// thousand vertices costs a few edges per look instead of all of them. The
+// buffers are kept between calls: a run finds one pole per record.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace dravik {
+
+class PoleOfInaccessibility {
+ public:
+  // A ring: vertices `begin` to `end` (excluded) of the arrays handed to
+  // Find, closed from the last back to the first.
+  struct Ring {
+    std::int32_t begin = 0;
+    std::int32_t end = 0;
+  };
+
+  struct Pole {
+    double x = 0;
+    double y = 0;
+    double distance = 0;  // to the nearest edge; negative outside
+  };
+
+  // The point of the area that `rings` enclose (even-odd: a ring inside
+  // another is a hole, one inside a hole an island) farthest from every
+  // edge, within `precision` of the farthest. Rings without an edge are
+  // left out; without any, the first vertex (or 0,0 without one).
+  Pole Find(const double* x, const double* y, const std::vector<Ring>& rings, double precision);
+
+  // The signed distance of (px, py) to the rings of the last Find:
+  // positive inside, negative outside.
+  double SignedDistance(double px, double py) const;
+
+ private:
+  void BuildGrid(double minX, double minY, double maxX, double maxY);
+  void AddEdge(double ax, double ay, double bx, double by);
+  template <typename Visit>
+  void ForEachCellOf(std::size_t edge, Visit&& visit) const;
+  double SquaredDistanceToEdges(double px, double py) const;
+  bool Inside(double px, double py) const;
+  std::int32_t Column(double x) const;
+  std::int32_t Row(double y) const;
+
+  // The edges, each from (ax, ay) to (bx, by).
+  std::vector<double> ax_, ay_, bx_, by_;
+  // The grid: cell (c, r) lists the edges that pass through it in
+  // cellEdges_ from cellStart_[r * columns_ + c] on.
+  double minX_ = 0, minY_ = 0, cell_ = 1;
+  std::int32_t columns_ = 1, rows_ = 1;
+  std::vector<std::int32_t> cellStart_;
+  std::vector<std::int32_t> cellEdges_;
+  // Each row of cells also lists the edges whose height it meets, for the
+  // ray that tells inside from outside.
+  double bandHeight_ = 1;
+  std::int32_t bands_ = 1;
+  std::vector<std::int32_t> rowStart_;
+  std::vector<std::int32_t> rowEdges_;
+};
+
+}  // namespace dravik

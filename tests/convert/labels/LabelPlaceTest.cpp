@@ -1,0 +1,182 @@
+// Label places: the interior point of polygons of every kind, checked
+// against a brute-force search for the farthest point from the edges, and
+// the place and angle of a line's label.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "convert/labels/LabelPlace.h"
+
+namespace dravik {
+namespace {
+
+struct Pt {
+  double x;
+  double y;
+};
+using Ring = std::vector<Pt>;
+
+// A record's vertices and part starts, as the shapefile holds them.
+struct Record {
+  std::vector<double> x, y, z;
+  std::vector<int> starts;
+  explicit Record(const std::vector<Ring>& parts) {
+    for (const Ring& part : parts) {
+      starts.push_back(static_cast<int>(x.size()));
+      for (const Pt& p : part) {
+        x.push_back(p.x);
+        y.push_back(p.y);
+        z.push_back(0);
+      }
+    }
+  }
+  ShapeRecord Shape() const {
+    return {static_cast<std::int32_t>(x.size()),
+            static_cast<std::int32_t>(starts.size()),
+            starts.data(),
+            x.data(),
+            y.data(),
+            z.data()};
+  }
+};
+
+Ring Closed(Ring ring) {
+  ring.push_back(ring.front());
+  return ring;
+}
+
+// Independent of the code under test: every edge, every ring.
+double SignedDistance(const std::vector<Ring>& rings, double px, double py) {
+  double best = std::numeric_limits<double>::infinity();
+  bool inside = false;
+  for (const Ring& ring : rings) {
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+      const Pt a = ring[j], b = ring[i];
+      if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) {
+        inside = !inside;
+      }
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      double t = dx == 0 && dy == 0 ? 0 : ((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy);
+      t = std::clamp(t, 0.0, 1.0);
+      best = std::min(best, std::hypot(px - a.x - t * dx, py - a.y - t * dy));
+    }
+  }
+  return inside ? best : -best;
+}
+
+// The farthest inside point on a fine grid over the rings' box.
+double BestDistance(const std::vector<Ring>& rings) {
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (const Ring& ring : rings) {
+    for (const Pt& p : ring) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+  }
+  double best = -1e300;
+  // About twenty million distances at most.
+  std::size_t edges = 0;
+  for (const Ring& ring : rings) edges += ring.size();
+  const int kSteps = std::min(400, static_cast<int>(std::sqrt(2e7 / static_cast<double>(edges))));
+  for (int i = 0; i <= kSteps; ++i) {
+    for (int j = 0; j <= kSteps; ++j) {
+      best = std::max(best, SignedDistance(rings, minX + (maxX - minX) * i / kSteps,
+                                           minY + (maxY - minY) * j / kSteps));
+    }
+  }
+  return best;
+}
+
+Ring Circle(double cx, double cy, double r, int n) {
+  Ring ring;
+  for (int i = 0; i < n; ++i) {
+    const double a = -2 * M_PI * i / n;  // clockwise, as outer rings are
+    ring.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  return ring;
+}
+
+struct PolygonCase {
+  std::string name;
+  std::vector<Ring> parts;     // as the record holds them
+  std::vector<Ring> labelled;  // the largest part and its holes
+  double size;                 // the larger side of the labelled part's box
+};
+
+TEST(LabelPlaceTest, PolygonLabelIsInsideItsLargestPartAndWithinOnePercentOfTheBest) {
+  const Ring square = Closed({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
+  // A U open at the top: its box's middle is outside, in the gap.
+  const Ring u =
+      Closed({{0, 0}, {0, 100}, {30, 100}, {30, 30}, {70, 30}, {70, 100}, {100, 100}, {100, 0}});
+  const Ring hole = Closed({{30, 30}, {70, 30}, {70, 70}, {30, 70}});
+  // Far too thin for any text: 1000 long, 2 high, at far coordinates.
+  const Ring thin =
+      Closed({{500000, 4000000}, {500000, 4000002}, {501000, 4000002}, {501000, 4000000}});
+  const Ring small = Closed({{200, 0}, {200, 10}, {210, 10}, {210, 0}});
+  const Ring big = Closed(Circle(500, 500, 300, 10000));
+  const std::vector<PolygonCase> cases = {
+      {"convex", {square}, {square}, 100},
+      {"concave U", {u}, {u}, 100},
+      {"ring with a hole", {square, hole}, {square, hole}, 100},
+      {"too thin for its text", {thin}, {thin}, 1000},
+      {"multipart: the larger part", {small, u}, {u}, 100},
+      {"ten thousand vertices", {big}, {big}, 600},
+  };
+  LabelPlacer placer;
+  for (const PolygonCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Record record(c.parts);
+    const LabelPlace place = placer.InPolygon(record.Shape());
+    const double distance = SignedDistance(c.labelled, place.x, place.y);
+    EXPECT_GT(distance, 0) << place.x << ", " << place.y;
+    EXPECT_GE(distance, BestDistance(c.labelled) - 0.01 * c.size);
+    EXPECT_EQ(place.angle, 0);
+  }
+}
+
+TEST(LabelPlaceTest, PolygonWithBrokenPartStartsStillGetsAPlace) {
+  Record record({Closed({{0, 0}, {0, 10}, {10, 10}, {10, 0}})});
+  record.starts = {3, -5, 99};
+  const LabelPlace place = LabelPlacer().InPolygon(record.Shape());
+  EXPECT_TRUE(std::isfinite(place.x) && std::isfinite(place.y));
+}
+
+struct LineCase {
+  std::string name;
+  std::vector<Ring> parts;
+  Pt middle;
+  double angle;
+};
+
+TEST(LabelPlaceTest, LineLabelIsAtTheMiddleOfTheLongestPartAndUpright) {
+  const std::vector<LineCase> cases = {
+      {"left to right", {{{0, 0}, {10, 0}}}, {5, 0}, 0},
+      {"right to left", {{{10, 0}, {0, 0}}}, {5, 0}, 0},
+      {"right to left, falling", {{{10, 10}, {0, 0}}}, {5, 5}, 45},
+      {"right to left, rising", {{{10, 0}, {0, 10}}}, {5, 5}, -45},
+      {"downwards", {{{0, 10}, {0, 0}}}, {0, 5}, 90},
+      {"bent: middle along the length", {{{0, 0}, {2, 0}, {2, 10}}}, {2, 4}, 90},
+      {"multipart: the longer part", {{{0, 0}, {1, 0}}, {{100, 0}, {100, 20}}}, {100, 10}, 90},
+      {"one place", {{{3, 4}, {3, 4}}}, {3, 4}, 0},
+  };
+  const LabelPlacer placer;
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Record record(c.parts);
+    const LabelPlace place = placer.AlongLine(record.Shape());
+    EXPECT_NEAR(place.x, c.middle.x, 1e-9);
+    EXPECT_NEAR(place.y, c.middle.y, 1e-9);
+    EXPECT_NEAR(place.angle, c.angle, 1e-9);
+    EXPECT_GT(place.angle, -90);
+    EXPECT_LE(place.angle, 90);
+  }
+}
+
+}  // namespace
+}  // namespace dravik
