@@ -12,7 +12,10 @@
 #include "app/BackgroundRun.h"
 #include "app/BusyCursor.h"
 #include "app/HandlerGuard.h"
+#include "app/OptionsU.h"
 #include "convert/ConversionCancelled.h"
+#include "convert/coords/PlaneZones.h"
+#include "rtl/InOutError.h"
 #include "rtl/PathExt.h"
 
 namespace dravik {
@@ -51,6 +54,31 @@ void PlaceButton(QPushButton& button, const QString& text, int left, int top, in
   button.setGeometry(left, top, width, height);
 }
 
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// The DXF path proposed for a shapefile path.
+QString ProposedDxf(const QString& shapefile) {
+  return shapefile.isEmpty() ? QString() : Q(ChangeFileExt(shapefile.toStdString(), ".dxf"));
+}
+
+// "タイプ：Arc　レコード数：2　座標系：JGD2011　文字コード：UTF-8".
+QString SummaryText(const ShapefileSummary& summary) {
+  const QString crs = !summary.prjCrsName           ? QStringLiteral("不明（.prj なし）")
+                      : summary.prjCrsName->empty() ? QStringLiteral("不明（.prj を読めません）")
+                                                    : Q(*summary.prjCrsName);
+  return QStringLiteral("タイプ：%1　レコード数：%2　座標系：%3　文字コード：%4")
+      .arg(Q(summary.shapeTypeName))
+      .arg(summary.recordCount)
+      .arg(crs, Q(summary.encodingName));
+}
+
+const PlaneZone& ProposedZone(const ShapefileSummary& summary) {
+  const Box& box = summary.box;
+  return ProposedPlaneZone((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
+}
+
 }  // namespace
 
 // What the window holds while a run goes on.
@@ -65,7 +93,7 @@ struct TDravikF::ActiveRun {
 
 // The window's definition. The boxes' texts are replaced by FormCreate
 // before the window shows.
-TDravikF::TDravikF(ConvertFunction convert)
+TDravikF::TDravikF(ConvertFunction convert, QString settingsFile)
     : Label1(this),
       Edit1(this),
       Button1(this),
@@ -81,10 +109,16 @@ TDravikF::TDravikF(ConvertFunction convert)
       Label4(this),
       Edit4(this),
       Memo1(this),
+      Button5(this),
+      Label5(this),
+      Label6(this),
+      Button6(this),
       dropTarget_([this](const QString& path) {
         RunHandler(this, [this, &path] { ChooseShapefile(path); });
       }),
-      convert_(std::move(convert)) {
+      convert_(std::move(convert)),
+      settingsFile_(std::move(settingsFile)),
+      options_(LoadDetailOptions(settingsFile_)) {
   setWindowTitle(QStringLiteral("ShapeデータからDXFファイルを作成する"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -94,7 +128,8 @@ TDravikF::TDravikF(ConvertFunction convert)
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));
   setPalette(palette);
-  setFixedSize(526, 280);
+  // The window's definition, with the summary and the notice below the log.
+  setFixedSize(526, 346);
   move(192, 119);
 
   PlaceLabel(Label1, QStringLiteral("シェープファイル名(SHP)"), 8, 8);
@@ -119,6 +154,13 @@ TDravikF::TDravikF(ConvertFunction convert)
   Memo1.setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1.setTabChangesFocus(true);
   Memo1.setPlainText(QStringLiteral("Memo1"));
+  PlaceButton(Button5, QStringLiteral("詳細設定"), 424, 132, 75, 25);
+  Label5.setGeometry(16, 278, 489, 14);
+  Label6.setGeometry(16, 296, 400, 44);
+  Label6.setWordWrap(true);
+  Label6.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PlaceButton(Button6, QStringLiteral("提案を採用"), 424, 300, 75, 25);
+  Button6.hide();
 
   setTabOrder(&Edit1, &Button1);
   setTabOrder(&Button1, &Edit2);
@@ -128,13 +170,26 @@ TDravikF::TDravikF(ConvertFunction convert)
   setTabOrder(&Button4, &Edit3);
   setTabOrder(&Edit3, &Edit4);
   setTabOrder(&Edit4, &Memo1);
+  setTabOrder(&Memo1, &Button5);
+  setTabOrder(&Button5, &Button6);
 
   ConnectClick(Button4, *this, &TDravikF::Button4Click);
   ConnectClick(Button1, *this, &TDravikF::Button1Click);
   ConnectClick(Button2, *this, &TDravikF::Button2Click);
   ConnectClick(Button3, *this, &TDravikF::Button3Click);
-  for (QWidget* target :
-       std::initializer_list<QWidget*>{this, &Edit1, &Edit2, &Edit3, &Edit4, Memo1.viewport()}) {
+  ConnectClick(Button5, *this, &TDravikF::Button5Click);
+  ConnectClick(Button6, *this, &TDravikF::Button6Click);
+  QObject::connect(&Edit1, &QLineEdit::textEdited, this, [this](const QString& path) {
+    RunHandler(this, [this, &path] { ShapefileTyped(path); });
+  });
+  QObject::connect(&Edit1, &QLineEdit::editingFinished, this,
+                   [this] { RunHandler(this, [this] { ReadShapefile(); }); });
+  for (QLineEdit* box : {&Edit1, &Edit2, &Edit3, Edit4.lineEdit()}) {
+    QObject::connect(box, &QLineEdit::returnPressed, this,
+                     [this] { RunHandler(this, [this] { StartRunFromKeyboard(); }); });
+  }
+  for (QWidget* target : std::initializer_list<QWidget*>{this, &Edit1, &Edit2, &Edit3,
+                                                         Edit4.lineEdit(), Memo1.viewport()}) {
     dropTarget_.Watch(*target);
   }
   progressTimer_.setInterval(kProgressIntervalMs);
@@ -167,11 +222,19 @@ void TDravikF::Button3Click() {
     run_->run.Cancel();
     return;
   }
+  // A limit that is no number would convert nothing: refused before
+  // anything is created.
+  if (!ParseMaxElementCount(Edit3.text().toStdString())) {
+    throw EInOutError(kIoInvalidNumber, IoOperation::kRead, "");
+  }
+  if (summaryPath_ != Edit1.text()) ReadShapefile();
   ConversionOptions options;
+  options_.ApplyTo(options);
   options.shapefilePath = Edit1.text().toStdString();
   options.dxfPath = Edit2.text().toStdString();
   options.maxElementCountText = Edit3.text().toStdString();
   options.layerFieldText = Edit4.text().toStdString();
+  Memo1.AppendLine(QStringLiteral("シェープファイル：") + Edit1.text());
   run_ = std::make_unique<ActiveRun>(convert_, std::move(options), Memo1,
                                      [this](const std::exception_ptr& error) {
                                        RunHandler(this, [this, &error] { RunEnded(error); });
@@ -203,7 +266,8 @@ void TDravikF::ReportRunEnd(const std::exception_ptr& error) {
 // During a run nothing can change its inputs, the convert button stops it,
 // and the log belongs to the run.
 void TDravikF::SetControlsForRun(bool converting) {
-  const std::array<QWidget*, 6> inputs = {&Edit1, &Edit2, &Edit3, &Edit4, &Button1, &Button2};
+  const std::array<QWidget*, 8> inputs = {&Edit1,   &Edit2,   &Edit3,   &Edit4,
+                                          &Button1, &Button2, &Button5, &Button6};
   for (QWidget* input : inputs) input->setEnabled(!converting);
   dropTarget_.SetAccepting(!converting);
   Button3.setText(converting ? QStringLiteral("中　止") : QStringLiteral("変　換"));
@@ -237,11 +301,124 @@ void TDravikF::closeEvent(QCloseEvent* event) {
 }
 
 void TDravikF::ChooseShapefile(const QString& path) {
-  const QString proposed = QString::fromStdString(ChangeFileExt(path.toStdString(), ".dxf"));
+  const QString proposed = ProposedDxf(path);
   Edit1.setText(path);
   Edit2.setText(proposed);
+  proposedDxf_ = proposed;
   OpenDialog1.SetFileName(path);
   SaveDialog1.SetFileName(proposed);
+  ReadShapefile();
+}
+
+// A path typed by hand gets its DXF path proposed as a chosen one does,
+// unless the user has put another there.
+void TDravikF::ShapefileTyped(const QString& path) {
+  if (!Edit2.text().isEmpty() && Edit2.text() != proposedDxf_) return;
+  proposedDxf_ = ProposedDxf(path);
+  Edit2.setText(proposedDxf_);
+}
+
+// Reads the summary of the shapefile that Edit1 names, fills the field
+// lists and shows what the user should know before converting. A new
+// shapefile starts with its own source system and encoding.
+void TDravikF::ReadShapefile() {
+  const QString path = Edit1.text();
+  if (path != summaryPath_) options_.ForgetShapefile();
+  summaryPath_ = path;
+  summary_.reset();
+  summaryError_.clear();
+  if (!path.trimmed().isEmpty()) {
+    try {
+      summary_ = ReadShapefileSummary(path.toStdString(), options_.encoding);
+    } catch (const std::exception& e) {
+      summaryError_ = QString::fromUtf8(e.what());
+    }
+  }
+  Edit4.SetFields(summary_ ? summary_->fields : std::vector<FieldSummary>{});
+  ShowSummary();
+  ShowNotice();
+}
+
+void TDravikF::ShowSummary() {
+  if (summary_) {
+    Label5.setText(SummaryText(*summary_));
+  } else {
+    Label5.setText(summaryError_);
+  }
+  Label5.setToolTip(Label5.text());
+}
+
+// Data in degrees: what the drawing would be, and the zone proposed for it,
+// which Button6 accepts. Without a .prj the source is taken as JGD2011 only
+// when the user accepts.
+void TDravikF::ShowNotice() {
+  QString text;
+  bool proposal = false;
+  if (summary_) {
+    const ShapefileSummary& s = *summary_;
+    const bool noPrj = !s.prjCrsName;
+    const QString zone = Q(PlaneZoneName(ProposedZone(s)));
+    if (s.degrees != DegreesEvidence::kNone && options_.toCrs.empty()) {
+      text = (noPrj ? QStringLiteral("緯度経度のようです（.prj がなく、範囲が ±180°・±90° の内）。")
+                    : QStringLiteral("緯度経度のデータです（.prj: %1）。").arg(Q(*s.prjCrsName))) +
+             QStringLiteral("このままでは図面が度の単位になります。提案（データの位置から）：") +
+             (noPrj ? QStringLiteral("JGD2011 緯度経度として ") : QString()) + zone +
+             QStringLiteral(" に変換");
+      proposal = true;
+    } else if (noPrj && !options_.toCrs.empty() && options_.fromCrs.empty()) {
+      if (s.degrees == DegreesEvidence::kBoxWithoutPrj) {
+        text = QStringLiteral(".prj がありません。提案：変換元を JGD2011 緯度経度 (%1) とする")
+                   .arg(QString::fromUtf8(kJgd2011Geographic));
+        proposal = true;
+      } else {
+        text = QStringLiteral(
+            ".prj がないので変換元の座標系が分かりません。詳細設定で変換元を指定してください");
+      }
+    }
+    if (proposal) Label6.setToolTip(Q(ProposedZone(s).areas));
+  }
+  Label6.setText(text);
+  Button6.setVisible(proposal);
+}
+
+void TDravikF::Button6Click() {
+  if (!summary_) return;
+  const bool noPrj = !summary_->prjCrsName;
+  QString done;
+  if (options_.toCrs.empty()) {
+    const PlaneZone& zone = ProposedZone(*summary_);
+    options_.toCrs = PlaneZoneCode(zone);
+    done = QStringLiteral("変換先：") + Q(PlaneZoneName(zone));
+  }
+  if (noPrj && options_.fromCrs.empty()) {
+    options_.fromCrs = kJgd2011Geographic;
+    if (!done.isEmpty()) done += QStringLiteral("、");
+    done +=
+        QStringLiteral("変換元：JGD2011 緯度経度 (%1)").arg(QString::fromUtf8(kJgd2011Geographic));
+  }
+  SaveDetailOptions(options_, settingsFile_);
+  Label6.setText(done + QStringLiteral(" にしました（詳細設定で変えられます）"));
+  Button6.hide();
+}
+
+void TDravikF::Button5Click() {
+  TOptionsF dialog(this, options_, summary_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const DetailOptions chosen = dialog.Options();
+  const bool encodingChanged = chosen.encoding != options_.encoding;
+  options_ = chosen;
+  SaveDetailOptions(options_, settingsFile_);
+  if (encodingChanged) {
+    // The field names are read again in the encoding chosen.
+    summaryPath_ = Edit1.text();
+    ReadShapefile();
+  }
+  ShowNotice();
+}
+
+// Enter in a box does what 変換 does, but never stops a run.
+void TDravikF::StartRunFromKeyboard() {
+  if (!run_) Button3Click();
 }
 
 void TDravikF::FormCreate() {

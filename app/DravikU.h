@@ -10,10 +10,14 @@
 #include <QWidget>
 #include <exception>
 #include <memory>
+#include <optional>
 
+#include "app/DetailOptions.h"
+#include "app/FieldBox.h"
 #include "app/FileDialog.h"
 #include "app/LogMemo.h"
 #include "app/ShapefileDrop.h"
+#include "convert/inspect/ShapefileSummary.h"
 #include "convert/run/ConvertShapefile.h"
 
 namespace dravik {
@@ -21,8 +25,10 @@ namespace dravik {
 class TDravikF : public QWidget {
  public:
   // The window as its definition gives it; FormCreate runs last. The convert
-  // button runs `convert` on a thread of its own.
-  explicit TDravikF(ConvertFunction convert = ConvertShapefile);
+  // button runs `convert` on a thread of its own. The detail settings are
+  // kept in `settingsFile`.
+  explicit TDravikF(ConvertFunction convert = ConvertShapefile,
+                    QString settingsFile = DefaultSettingsFile());
   // A run still going is stopped and waited for.
   ~TDravikF() override;
 
@@ -40,8 +46,12 @@ class TDravikF : public QWidget {
   QLabel Label3;
   QLineEdit Edit3;
   QLabel Label4;
-  QLineEdit Edit4;
+  FieldBox Edit4;
   LogMemo Memo1;
+  QPushButton Button5;  // 詳細設定: the detail settings dialog
+  QLabel Label5;        // the chosen shapefile's summary
+  QLabel Label6;        // the notice on data in degrees
+  QPushButton Button6;  // accepts the notice's proposal
 
   // Event handlers.
   void Button4Click();
@@ -49,6 +59,8 @@ class TDravikF : public QWidget {
   void Button2Click();
   void Button3Click();
   void FormCreate();
+  void Button5Click();
+  void Button6Click();
 
   // What choosing a shapefile with Button1 does, also for a path given on
   // the command line or dropped onto the window: `path` goes into Edit1 and
@@ -59,6 +71,11 @@ class TDravikF : public QWidget {
   // From the convert button's click until the run has ended and the window
   // has reported its end.
   bool Converting() const { return run_ != nullptr; }
+
+  // The detail settings as the next run takes them.
+  const DetailOptions& Options() const { return options_; }
+  // The shapefile in Edit1 as last read; nothing when it could not be read.
+  const std::optional<ShapefileSummary>& Summary() const { return summary_; }
 
  protected:
   // Closing during a run stops the run; the window closes when it has ended.
@@ -71,9 +88,20 @@ class TDravikF : public QWidget {
   void ReportRunEnd(const std::exception_ptr& error);
   void SetControlsForRun(bool converting);
   void ShowProgress();
+  void ShapefileTyped(const QString& path);
+  void ReadShapefile();
+  void ShowSummary();
+  void ShowNotice();
+  void StartRunFromKeyboard();
 
   ShapefileDropTarget dropTarget_;
   ConvertFunction convert_;
+  QString settingsFile_;
+  DetailOptions options_;
+  std::optional<ShapefileSummary> summary_;
+  QString summaryError_;  // why the shapefile could not be read
+  QString summaryPath_;   // the Edit1 text the summary was read for
+  QString proposedDxf_;   // the DXF path last proposed into Edit2
   QTimer progressTimer_;
   QElapsedTimer runClock_;
   bool closeWhenRunEnds_ = false;

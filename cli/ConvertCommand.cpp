@@ -24,7 +24,6 @@
 #include "cmdline/CommandLineText.h"
 #include "convert/ConversionCancelled.h"
 #include "convert/coords/CrsError.h"
-#include "convert/coords/PrjFile.h"
 #include "convert/run/ConvertShapefile.h"
 #include "rtl/NumberParse.h"
 #include "rtl/PathExt.h"
@@ -85,15 +84,6 @@ std::string CheckFieldName(const CommandLineText& text, const std::string& value
 std::string CheckNotEmpty(const CommandLineText& text, const std::string& value) {
   return value.empty() ? text("座標参照系が空です", "a coordinate reference system is needed")
                        : std::string();
-}
-
-// Degrees make a poor drawing; say how to get metres.
-void WarnOfDegrees(const ConversionOptions& options, std::ostream& err) {
-  if (!options.toCrs.empty()) return;
-  if (!HasGeographicPrjFile(RemoveFileExt(options.shapefilePath))) return;
-  err << "dravik-convert: 警告: シェープファイルの座標系は緯度経度です。図面は度の単位になります"
-         "（メートルで描くには --to-crs で平面直角座標系などを指定してください。例: --to-crs "
-         "EPSG:6677）\n";
 }
 
 std::string CheckEncoding(const CommandLineText& text, const std::string& name) {
@@ -201,7 +191,8 @@ int ConvertJobs(const std::vector<Job>& jobs, ConversionOptions options,
   ProgressBar bar(err, text, {settings.progress, console.errIsTerminal, console.errColumns, [] {
                                 return std::chrono::steady_clock::now();
                               }});
-  StdoutLog log(settings.quiet ? nullptr : &out, UserDecimalSeparator(), [&bar] { bar.Clear(); });
+  StdoutLog log(settings.quiet ? nullptr : &out, err, UserDecimalSeparator(),
+                [&bar] { bar.Clear(); });
   options.cancelRequested = console.stopRequested;
   options.progress = [&bar](const RunProgress& report) { bar.Update(report); };
   // What goes to standard error takes the bar off the terminal first.
@@ -227,7 +218,6 @@ int ConvertJobs(const std::vector<Job>& jobs, ConversionOptions options,
     // In a batch each failure names its shapefile, and the next one goes on.
     const std::string which = settings.batch ? jobs[i].shapefile + ": " : "";
     try {
-      WarnOfDegrees(fileOptions, err);
       convert(fileOptions, log);
     } catch (const EConversionCancelled& e) {
       report(e.what());
@@ -235,6 +225,14 @@ int ConvertJobs(const std::vector<Job>& jobs, ConversionOptions options,
     } catch (const ENotACrs& e) {
       report(e.what());
       return 2;
+    } catch (const ENoSourceCrs& e) {
+      report(which + e.what());
+      report(
+          text("--from-crs で変換元の座標系を指定してください（緯度経度の JGD2011 なら "
+               "--from-crs EPSG:6668）",
+               "name the source system with --from-crs (EPSG:6668 for JGD2011 latitude/"
+               "longitude)"));
+      ++failures;
     } catch (const std::exception& e) {
       report(which + e.what());
       ++failures;

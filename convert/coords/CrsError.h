@@ -15,4 +15,13 @@ class ENotACrs : public EConversionError {
   explicit ENotACrs(std::string message) : EConversionError(std::move(message), "") {}
 };
 
+// A reprojection whose source system nobody gave: no .prj and no source
+// named. Front ends add how to name one.
+class ENoSourceCrs : public EConversionError {
+ public:
+  explicit ENoSourceCrs(std::string prjPath)
+      : EConversionError("変換元の座標系が分かりません（.prj ファイルがありません）",
+                         std::move(prjPath)) {}
+};
+
 }  // namespace dravik

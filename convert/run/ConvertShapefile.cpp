@@ -12,6 +12,8 @@
 #include "convert/ConversionCancelled.h"
 #include "convert/ConversionError.h"
 #include "convert/coords/CoordinateTransform.h"
+#include "convert/coords/CrsError.h"
+#include "convert/coords/DegreesCheck.h"
 #include "convert/coords/PrjFile.h"
 #include "convert/labels/LabelPlace.h"
 #include "convert/run/AttributeFields.h"
@@ -72,6 +74,7 @@ class ConversionRun {
   void LogSummary(std::int32_t recordCount, std::int32_t shapeType, const double* minBound,
                   const double* maxBound);
   void PrepareReprojection(const std::string& baseName);
+  void WarnOfDegrees(const Box& box);
   Box HeaderBox(const double* minBound, const double* maxBound) const;
   void CheckDrawingOptions() const;
   void FindLabelField(const TextEncoding& encoding);
@@ -197,6 +200,7 @@ void ConversionRun::Run() {
   if (transform_) {
     log_.AppendLine("座標系：" + transform_->SourceName() + " → " + transform_->TargetName());
   }
+  WarnOfDegrees({minBound[0], minBound[1], maxBound[0], maxBound[1]});
 
   const Box box = HeaderBox(minBound, maxBound);
   if (labelField_ >= 0) {
@@ -252,10 +256,16 @@ void ConversionRun::PrepareReprojection(const std::string& baseName) {
   const CrsText target{options_.toCrs, ""};
   if (!source) {
     CoordinateTransform::CheckTarget(target);  // the user's own mistake comes first
-    throw EConversionError("変換元の座標系が分かりません（.prj ファイルがありません）",
-                           baseName + ".prj");
+    throw ENoSourceCrs(baseName + ".prj");
   }
   transform_ = std::make_unique<CoordinateTransform>(*source, target);
+}
+
+// Degrees make a poor drawing; a run that reprojects has chosen its system.
+void ConversionRun::WarnOfDegrees(const Box& box) {
+  if (!options_.toCrs.empty()) return;
+  const DegreesEvidence evidence = FindDegrees(baseName_, box);
+  if (evidence != DegreesEvidence::kNone) log_.Warn(DegreesWarning(evidence, box));
 }
 
 // The extents recorded in the shapefile's header; reprojected, a box that

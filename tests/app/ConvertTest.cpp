@@ -64,10 +64,12 @@ class ConvertTest : public testing::Test {
 TEST_F(ConvertTest, RunsAccumulateInTheLogEachEndingWithEnd) {
   EXPECT_TRUE(Convert().empty());
   const QStringList first = LogLines(DravikF);
-  ASSERT_GE(first.size(), 3);
+  ASSERT_GE(first.size(), 4);
   EXPECT_EQ(first.first(), QStringLiteral("開始"));
-  EXPECT_TRUE(first[1].startsWith(QStringLiteral("最小："))) << first[1].toStdString();
-  EXPECT_TRUE(first[1].contains(QLatin1Char(','))) << "the locale's decimal comma";
+  // Each run's block starts by naming its shapefile.
+  EXPECT_EQ(first[1], QStringLiteral("シェープファイル：") + Q(dir_ / "roads.shp"));
+  EXPECT_TRUE(first[2].startsWith(QStringLiteral("最小："))) << first[2].toStdString();
+  EXPECT_TRUE(first[2].contains(QLatin1Char(','))) << "the locale's decimal comma";
   EXPECT_TRUE(first.contains(QStringLiteral("proceeding with field NAME for LayerNames")));
   EXPECT_EQ(first.last(), QStringLiteral("終了"));
 
@@ -125,7 +127,7 @@ TEST_F(ConvertTest, WhatTheUserTypedIntoTheLogDoesNotStopTheNextLine) {
   ASSERT_TRUE(DravikF.Memo1.toPlainText().isEmpty());
   Convert();
   lines = LogLines(DravikF);
-  EXPECT_TRUE(lines.first().startsWith(QStringLiteral("最小："))) << lines.first().toStdString();
+  EXPECT_EQ(lines.first(), QStringLiteral("シェープファイル：") + Q(dir_ / "roads.shp"));
   EXPECT_EQ(lines.last(), QStringLiteral("終了"));
 }
 

@@ -198,8 +198,8 @@ TEST_F(OpenFileTest, DroppedShapefilePartOpensAndAnythingElseIsRefused) {
       {"no URL", urls({}), nullptr},
   };
   for (const auto& c : cases) {
-    for (QWidget* target : std::initializer_list<QWidget*>{&DravikF, &DravikF.Edit1, &DravikF.Edit4,
-                                                           DravikF.Memo1.viewport()}) {
+    for (QWidget* target : std::initializer_list<QWidget*>{
+             &DravikF, &DravikF.Edit1, DravikF.Edit4.lineEdit(), DravikF.Memo1.viewport()}) {
       SCOPED_TRACE(std::string(c.what) + " onto " + target->metaObject()->className());
       DravikF.Edit1.setText(QStringLiteral("kept1"));
       DravikF.Edit2.setText(QStringLiteral("kept2"));
@@ -236,7 +236,7 @@ TEST_F(OpenFileTest, DroppedFileMovesTheDialogsToo) {
 TEST_F(OpenFileTest, BoxesStillTakeDraggedText) {
   QMimeData data;
   data.setText(QStringLiteral("NAME"));
-  EXPECT_TRUE(Drop(DravikF.Edit4, data));
+  EXPECT_TRUE(Drop(*DravikF.Edit4.lineEdit(), data));
   EXPECT_EQ(DravikF.Edit4.text(), QStringLiteral("NAME"));
   EXPECT_FALSE(Drop(DravikF, data));  // the window's background takes no text
   EXPECT_EQ(DravikF.Edit1.text(), QString());

@@ -99,8 +99,9 @@ class RunTest : public testing::Test {
 
   // The window's state while it runs, or while it is idle.
   static void ExpectControlsFor(const TDravikF& form, bool converting) {
-    for (const QWidget* input : std::vector<const QWidget*>{
-             &form.Edit1, &form.Edit2, &form.Edit3, &form.Edit4, &form.Button1, &form.Button2}) {
+    for (const QWidget* input :
+         std::vector<const QWidget*>{&form.Edit1, &form.Edit2, &form.Edit3, &form.Edit4,
+                                     &form.Button1, &form.Button2, &form.Button5}) {
       EXPECT_EQ(input->isEnabled(), !converting);
     }
     EXPECT_TRUE(form.Button3.isEnabled());
@@ -145,8 +146,9 @@ TEST_F(RunTest, EventLoopTurnsDuringALongRunAndTheLogAndDrawingAreAsBefore) {
   options.layerFieldText = "NAME";
   VectorLog direct;
   ConvertShapefile(options, direct);
-  EXPECT_EQ(LogLines(DravikF), QStringList{QStringLiteral("開始")} + direct.lines +
-                                   QStringList{QStringLiteral("終了")});
+  const QStringList start = {QStringLiteral("開始"),
+                             QStringLiteral("シェープファイル：") + Q(dir_ / "roads.shp")};
+  EXPECT_EQ(LogLines(DravikF), start + direct.lines + QStringList{QStringLiteral("終了")});
   EXPECT_TRUE(SameBytes(dir_ / "out/roads.dxf", dir_ / "direct.dxf"));
 }
 

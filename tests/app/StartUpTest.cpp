@@ -23,26 +23,38 @@ TEST(StartUpTest, WindowOpensEmptyWithTheLogStarted) {
 
   EXPECT_EQ(DravikF.windowTitle(), QStringLiteral("ShapeデータからDXFファイルを作成する"));
   EXPECT_EQ(QCoreApplication::applicationName(), QString::fromUtf8(kApplicationTitle));
-  for (const QLineEdit* box : {&DravikF.Edit1, &DravikF.Edit2, &DravikF.Edit3, &DravikF.Edit4}) {
+  for (const QLineEdit* box : {&DravikF.Edit1, &DravikF.Edit2, &DravikF.Edit3}) {
     EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
   }
+  EXPECT_EQ(DravikF.Edit4.text(), QString());
+  EXPECT_EQ(DravikF.Edit4.count(), 0) << "no fields before a shapefile";
+  EXPECT_EQ(DravikF.Label5.text(), QString());
+  EXPECT_EQ(DravikF.Label6.text(), QString());
+  EXPECT_FALSE(DravikF.Button6.isVisible());
   EXPECT_EQ(DravikF.Memo1.toPlainText(), QStringLiteral("開始"));
   EXPECT_EQ(QApplication::focusWidget(), &DravikF.Edit1);
 
   const std::vector<const QWidget*> tabOrder = {
-      &DravikF.Edit1,   &DravikF.Button1, &DravikF.Edit2, &DravikF.Button2, &DravikF.Button3,
-      &DravikF.Button4, &DravikF.Edit3,   &DravikF.Edit4, &DravikF.Memo1,   &DravikF.Edit1};
+      &DravikF.Edit1,   &DravikF.Button1, &DravikF.Edit2, &DravikF.Button2,
+      &DravikF.Button3, &DravikF.Button4, &DravikF.Edit3, &DravikF.Edit4,
+      &DravikF.Memo1,   &DravikF.Button5, &DravikF.Edit1};
   for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
     QWidget* next = tabOrder[i]->nextInFocusChain();
-    while (next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
+    // The field list's own line edit hands its focus to the list; the
+    // proposal's button is hidden.
+    while (next->focusPolicy() == Qt::NoFocus || next->focusProxy() != nullptr ||
+           !next->isVisible()) {
+      next = next->nextInFocusChain();
+    }
     EXPECT_EQ(next, tabOrder[i + 1]) << "after tab stop " << i;
   }
 }
 
 TEST(StartUpTest, WindowAndControlsAreLaidOutAsDefined) {
   TDravikF DravikF;
-  EXPECT_EQ(DravikF.minimumSize(), QSize(526, 280));
-  EXPECT_EQ(DravikF.maximumSize(), QSize(526, 280));
+  // The definition's 280 pixels, and below the log the summary and the notice.
+  EXPECT_EQ(DravikF.minimumSize(), QSize(526, 346));
+  EXPECT_EQ(DravikF.maximumSize(), QSize(526, 346));
   EXPECT_EQ(DravikF.pos(), QPoint(192, 119));
   const Qt::WindowFlags flags = DravikF.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -69,10 +81,14 @@ TEST(StartUpTest, WindowAndControlsAreLaidOutAsDefined) {
       {&DravikF.Label4, QStringLiteral("画層用フィールド名"), {8, 104, 98, 12}},
       {&DravikF.Edit4, {}, {16, 128, 121, 20}},
       {&DravikF.Memo1, {}, {16, 160, 489, 113}},
+      {&DravikF.Button5, QStringLiteral("詳細設定"), {424, 132, 75, 25}},
+      {&DravikF.Label5, {}, {16, 278, 489, 14}},
+      {&DravikF.Button6, QStringLiteral("提案を採用"), {424, 300, 75, 25}},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.text.toStdString());
-    if (auto* label = qobject_cast<const QLabel*>(c.widget)) {
+    if (auto* label = qobject_cast<const QLabel*>(c.widget);
+        label != nullptr && !c.text.isEmpty()) {
       EXPECT_EQ(label->text(), c.text);
       EXPECT_EQ(label->pos(), c.rect.topLeft());
       // A font that is not metric-compatible, or none with Japanese
@@ -92,20 +108,31 @@ TEST(StartUpTest, WindowAndControlsAreLaidOutAsDefined) {
   EXPECT_FALSE(DravikF.Memo1.isReadOnly());
 }
 
-TEST(StartUpTest, EnterAndEscPressNothing) {
-  TDravikF DravikF;
+TEST(StartUpTest, EscPressesNothingAndEnterInABoxConverts) {
+  int runs = 0;
+  TDravikF DravikF([&runs](const ConversionOptions&, ConversionLog&) { ++runs; });
   DravikF.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&DravikF));
   test::ModalDriver driver([](QWidget& dialog) { dialog.close(); });
-  for (QLineEdit* box : {&DravikF.Edit1, &DravikF.Edit2, &DravikF.Edit3, &DravikF.Edit4}) {
+  std::vector<QWidget*> boxes = {&DravikF.Edit1, &DravikF.Edit2, &DravikF.Edit3,
+                                 DravikF.Edit4.lineEdit()};
+  for (QWidget* box : boxes) {
     box->setFocus();
-    QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClick(box, Qt::Key_Escape);
   }
   QTest::qWait(50);
   EXPECT_EQ(driver.Count(), 0);
   EXPECT_TRUE(DravikF.isVisible());
   EXPECT_EQ(DravikF.Memo1.toPlainText(), QStringLiteral("開始"));
+
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    boxes[i]->setFocus();
+    QTest::keyClick(boxes[i], Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&DravikF] { return !DravikF.Converting(); }, 5000));
+    EXPECT_EQ(runs, static_cast<int>(i) + 1) << "box " << i;
+  }
+  EXPECT_EQ(driver.Count(), 0);
+  EXPECT_EQ(DravikF.Memo1.toPlainText().count(QStringLiteral("終了")), 4);
 }
 
 TEST(StartUpTest, CloseButtonEndsTheEventLoop) {

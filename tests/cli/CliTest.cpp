@@ -488,7 +488,9 @@ TEST_F(DravikConvert, CrsFailuresExitOneOrTwoAndCreateNothing) {
       // roads has no .prj.
       {"--to-crs EPSG:6675", 1,
        "dravik-convert: 変換元の座標系が分かりません（.prj ファイルがありません）: " +
-           (dir_ / "roads.prj") + "\n"},
+           (dir_ / "roads.prj") +
+           "\ndravik-convert: name the source system with --from-crs (EPSG:6668 for JGD2011 "
+           "latitude/longitude)\n"},
   };
   for (const auto& c : cases) {
     Result r = Run(c.arguments + " " + Quoted("roads") + " " + Quoted("out"));
@@ -516,11 +518,15 @@ TEST_F(DravikConvert, GeographicPrjWithoutToCrsWarnsAndChangesNothing) {
   WriteFile(dir_ / "roads.prj", kJgd2011EsriWkt);
   Result r = Run(Quoted("roads") + " " + Quoted("roads"));
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err,
-            "dravik-convert: 警告: シェープファイルの座標系は緯度経度です。図面は度の単位になります"
-            "（メートルで描くには --to-crs で平面直角座標系などを指定してください。例: --to-crs "
-            "EPSG:6677）\n");
+  // The warning goes to standard error with the zone proposed for where the
+  // data lie (1000.5 E 2 N is far from Japan: the nearest origin).
+  EXPECT_EQ(
+      r.err,
+      "dravik-convert: 警告：シェープファイルの座標系は緯度経度です。図面は度の単位になります。"
+      "メートルで描くには変換先の座標系を指定してください（データの位置からの提案: "
+      "平面直角座標系 XIII 系 (EPSG:6681)）\n");
   EXPECT_EQ(r.out, plain.out);
+  EXPECT_EQ(Run("--quiet " + Quoted("roads") + " " + Quoted("roads")).err, r.err);
   EXPECT_EQ(ReadFile(dir_ / "roads.dxf"), ReadFile(dir_ / "plain.dxf"));
 
   // Projected coordinates need no advice.
@@ -535,6 +541,20 @@ TEST_F(DravikConvert, GeographicPrjWithoutToCrsWarnsAndChangesNothing) {
   // Nor does a run that reprojects.
   WriteNagoyaRoads(dir_ / "nagoya");
   EXPECT_EQ(Run("--to-crs EPSG:6675 " + Quoted("nagoya") + " " + Quoted("nagoya")).err, "");
+
+  // Without a .prj a box within ±180 / ±90 is taken for degrees, and the
+  // source is named too.
+  {
+    ShapefileBuilder osaka(dir_ / "osaka", SHPT_POINT);
+    osaka.AddField("NAME", FTString, 8);
+    osaka.AddPoint(135.50, 34.69);
+  }
+  EXPECT_EQ(
+      Run(Quoted("osaka") + " " + Quoted("osaka")).err,
+      "dravik-convert: 警告：座標は緯度経度のようです（.prj がなく、範囲が ±180°・±90° の内）。"
+      "図面は度の単位になります。メートルで描くには変換先の座標系を指定してください（データの"
+      "位置からの提案: 平面直角座標系 VI 系 (EPSG:6674)）。.prj がないので変換元も指定します"
+      "（JGD2011 なら EPSG:6668）\n");
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ class LongRunTest : public testing::Test {
   LongRunTest() {
     ShapefileBuilder roads(dir_ / "roads", SHPT_ARC);
     const int name = roads.AddField("NAME", FTString, 8);
+    // Beyond ±180: metres, which draw without a warning about degrees.
     for (int i = 0; i < 5; ++i)
-      roads.SetString(roads.AddShape({0}, {{0, 0}, {1, static_cast<double>(i)}}), name, "R");
+      roads.SetString(roads.AddShape({0}, {{1000, 0}, {1001, static_cast<double>(i)}}), name, "R");
     std::filesystem::create_directory(dir_ / "out");
   }
 

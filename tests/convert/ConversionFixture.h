@@ -15,12 +15,15 @@
 
 namespace dravik::test {
 
+// Warnings apart from the lines, as the command line shows them.
 class RecordingLog : public ConversionLog {
  public:
   void AppendLine(const std::string& line) override { lines.push_back(line); }
+  void Warn(const std::string& line) override { warnings.push_back(line); }
   std::string DecimalSeparator() const override { return separator; }
 
   std::vector<std::string> lines;
+  std::vector<std::string> warnings;
   std::string separator = ".";
 };
 

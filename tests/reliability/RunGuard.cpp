@@ -19,10 +19,12 @@
 namespace dravik::test {
 namespace {
 
+// The log's lines; warnings (on data in degrees) are not among them.
 class LinesLog : public ConversionLog {
  public:
   explicit LinesLog(std::vector<std::string>& lines) : lines_(lines) {}
   void AppendLine(const std::string& line) override { lines_.push_back(line); }
+  void Warn(const std::string&) override {}
 
  private:
   std::vector<std::string>& lines_;

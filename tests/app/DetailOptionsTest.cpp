@@ -1,0 +1,186 @@
+// The detail settings dialog: each setting reaches the run's options, and
+// they persist between program starts.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <QMessageBox>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/DravikU.h"
+#include "app/OptionsU.h"
+#include "tests/app/ModalDriver.h"
+#include "tests/app/WindowText.h"
+#include "tests/support/ShapefileBuilder.h"
+#include "tests/support/TempDir.h"
+
+namespace dravik {
+namespace {
+
+using test::Q;
+
+// A conversion that keeps the options it was given and converts nothing.
+struct RecordingConvert {
+  ConvertFunction Function() {
+    return [this](const ConversionOptions& options, ConversionLog&) { seen = options; };
+  }
+  ConversionOptions seen;
+};
+
+class DetailOptionsTest : public testing::Test {
+ protected:
+  DetailOptionsTest() {
+    test::ShapefileBuilder points(dir_ / "points", SHPT_POINT);
+    const int name = points.AddField("NAME", FTString, 10);
+    points.AddField("HEIGHT", FTDouble, 10, 2);
+    points.SetString(points.AddPoint(1000, 2000), name, "A");
+  }
+
+  std::unique_ptr<TDravikF> Window() {
+    auto window = std::make_unique<TDravikF>(convert_.Function(), Q(settings_));
+    window->ChooseShapefile(Q(dir_ / "points.shp"));
+    return window;
+  }
+
+  // Opens the dialog, lets `set` change it and presses OK (or Cancel).
+  static void SetOptions(TDravikF& window, const std::function<void(TOptionsF&)>& set,
+                         bool ok = true) {
+    const test::ModalDriver driver([&](QWidget& dialog) {
+      auto* options = dynamic_cast<TOptionsF*>(&dialog);
+      ASSERT_NE(options, nullptr);
+      set(*options);
+      QTest::mouseClick(
+          options->Buttons.button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+          Qt::LeftButton);
+    });
+    window.Button5.click();
+    EXPECT_EQ(driver.Count(), 1);
+  }
+
+  ConversionOptions Convert(TDravikF& window) {
+    window.Button3.click();
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Converting(); }, 10000));
+    return convert_.seen;
+  }
+
+  test::TempDir dir_;
+  std::string settings_ = dir_ / "settings/dravik.conf";
+  RecordingConvert convert_;
+};
+
+TEST_F(DetailOptionsTest, EachSettingReachesTheRunsOptions) {
+  const struct {
+    const char* name;
+    std::function<void(TOptionsF&)> set;
+    std::function<bool(const ConversionOptions&)> reached;
+  } cases[] = {
+      {"zone from the list", [](TOptionsF& d) { d.ToCrsBox.setCurrentIndex(9); },
+       [](const ConversionOptions& o) { return o.toCrs == "EPSG:6677"; }},
+      {"UTM zone from the list",
+       [](TOptionsF& d) { d.ToCrsBox.setCurrentIndex(d.ToCrsBox.count() - 1); },
+       [](const ConversionOptions& o) { return o.toCrs == "EPSG:6693"; }},
+      {"target typed", [](TOptionsF& d) { d.ToCrsBox.setEditText(" +proj=utm +zone=54 "); },
+       [](const ConversionOptions& o) { return o.toCrs == "+proj=utm +zone=54"; }},
+      {"source from the list", [](TOptionsF& d) { d.FromCrsBox.setCurrentIndex(1); },
+       [](const ConversionOptions& o) { return o.fromCrs == "EPSG:6668"; }},
+      {"source typed", [](TOptionsF& d) { d.FromCrsBox.setEditText("EPSG:4301"); },
+       [](const ConversionOptions& o) { return o.fromCrs == "EPSG:4301"; }},
+      {"encoding from the list", [](TOptionsF& d) { d.EncodingBox.setCurrentIndex(2); },
+       [](const ConversionOptions& o) { return o.encoding == "UTF-8"; }},
+      {"encoding typed", [](TOptionsF& d) { d.EncodingBox.setEditText("KOI8-R"); },
+       [](const ConversionOptions& o) { return o.encoding == "KOI8-R"; }},
+      {"elevation field chosen",
+       [](TOptionsF& d) {
+         d.ElevationBox.setCurrentIndex(1);
+         emit d.ElevationBox.activated(1);
+       },
+       [](const ConversionOptions& o) { return o.elevationField == "HEIGHT"; }},
+      {"Z from geometry", [](TOptionsF& d) { d.ZFromGeometryCheck.setChecked(true); },
+       [](const ConversionOptions& o) { return o.zFromGeometry; }},
+      {"layer prefix", [](TOptionsF& d) { d.LayerPrefixEdit.setText("道路_"); },
+       [](const ConversionOptions& o) { return o.layerPrefix == "道路_"; }},
+      {"no layer colours", [](TOptionsF& d) { d.LayerColorsCheck.setChecked(false); },
+       [](const ConversionOptions& o) { return !o.layerColors; }},
+      {"scale", [](TOptionsF& d) { d.ScaleEdit.setText("1000"); },
+       [](const ConversionOptions& o) { return o.scale == 1000.0; }},
+      {"point circles", [](TOptionsF& d) { d.PointCircleEdit.setText("0.5"); },
+       [](const ConversionOptions& o) { return o.pointCircleRadius == 0.5; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteFile(settings_, "");
+    const std::unique_ptr<TDravikF> window = Window();
+    const ConversionOptions before = Convert(*window);
+    EXPECT_TRUE(before.toCrs.empty() && before.layerColors && before.scale == 1.0 &&
+                before.elevationField == "ELEV");
+    SetOptions(*window, c.set);
+    const ConversionOptions after = Convert(*window);
+    EXPECT_TRUE(c.reached(after));
+    EXPECT_EQ(after.shapefilePath, dir_ / "points.shp") << "the boxes still give the paths";
+  }
+}
+
+TEST_F(DetailOptionsTest, CancelAndNumbersThatAreNoneChangeNothing) {
+  const std::unique_ptr<TDravikF> window = Window();
+  SetOptions(
+      *window, [](TOptionsF& d) { d.ScaleEdit.setText("1000"); }, false);
+  EXPECT_EQ(window->Options(), DetailOptions());
+
+  // The error box names the number; the dialog stays until cancelled.
+  std::vector<QString> errors;
+  const test::ModalDriver driver([&](QWidget& dialog) {
+    if (auto* options = dynamic_cast<TOptionsF*>(&dialog)) {
+      options->ScaleEdit.setText("0");
+      options->Buttons.button(QDialogButtonBox::Ok)->click();
+      options->Buttons.button(QDialogButtonBox::Cancel)->click();
+      return;
+    }
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    ASSERT_NE(box, nullptr);
+    errors.push_back(box->text());
+    box->accept();
+  });
+  window->Button5.click();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], QStringLiteral("倍率は 0 より大きい数でなければなりません: 0."));
+  EXPECT_EQ(window->Options(), DetailOptions());
+}
+
+TEST_F(DetailOptionsTest, SettingsSurviveARestartButTheBoxesStartEmpty) {
+  {
+    const std::unique_ptr<TDravikF> window = Window();
+    SetOptions(*window, [](TOptionsF& d) {
+      d.ToCrsBox.setCurrentIndex(6);
+      d.FromCrsBox.setCurrentIndex(1);
+      d.EncodingBox.setCurrentIndex(2);
+      d.ElevationBox.setText("HEIGHT");
+      d.ZFromGeometryCheck.setChecked(true);
+      d.LayerPrefixEdit.setText("");
+      d.LayerColorsCheck.setChecked(false);
+      d.ScaleEdit.setText("1000");
+      d.PointCircleEdit.setText("2.5");
+    });
+  }
+  TDravikF restarted(ConvertShapefile, Q(settings_));
+  EXPECT_EQ(restarted.Edit1.text(), QString());
+  EXPECT_EQ(restarted.Edit4.text(), QString());
+  DetailOptions expected;
+  expected.toCrs = "EPSG:6674";
+  expected.elevationField = "HEIGHT";
+  expected.zFromGeometry = true;
+  expected.layerPrefix = "";
+  expected.layerColors = false;
+  expected.scale = 1000;
+  expected.pointCircleRadius = 2.5;
+  // The source system and the encoding describe the one shapefile.
+  EXPECT_EQ(restarted.Options(), expected);
+
+  // A hand-edited file with numbers the run refuses gives the defaults.
+  test::WriteFile(settings_, "[drawing]\nscale=-3\npointCircleRadius=abc\n");
+  EXPECT_EQ(TDravikF(ConvertShapefile, Q(settings_)).Options(), DetailOptions());
+}
+
+}  // namespace
+}  // namespace dravik
