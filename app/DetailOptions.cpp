@@ -36,6 +36,10 @@ void DetailOptions::ApplyTo(ConversionOptions& options) const {
   options.layerColors = layerColors;
   options.scale = scale;
   options.pointCircleRadius = pointCircleRadius;
+  options.labelField = labelField;
+  options.labelHeight = labelHeight;
+  options.labelLayer = labelLayer;
+  options.attributes = attributes;
 }
 
 QString DefaultSettingsFile() {
@@ -57,6 +61,10 @@ DetailOptions LoadDetailOptions(const QString& settingsFile) {
   options.scale = ReadNumber(settings, "drawing/scale", defaults.scale, false);
   options.pointCircleRadius =
       ReadNumber(settings, "drawing/pointCircleRadius", defaults.pointCircleRadius, true);
+  options.labelHeight = ReadNumber(settings, "drawing/labelHeight", defaults.labelHeight, true);
+  options.labelLayer = ReadText(settings, "drawing/labelLayer", defaults.labelLayer);
+  options.attributes =
+      settings.value(QStringLiteral("drawing/attributes"), defaults.attributes).toBool();
   return options;
 }
 
@@ -71,6 +79,10 @@ void SaveDetailOptions(const DetailOptions& options, const QString& settingsFile
   settings.setValue(QStringLiteral("drawing/layerColors"), options.layerColors);
   settings.setValue(QStringLiteral("drawing/scale"), options.scale);
   settings.setValue(QStringLiteral("drawing/pointCircleRadius"), options.pointCircleRadius);
+  settings.setValue(QStringLiteral("drawing/labelHeight"), options.labelHeight);
+  settings.setValue(QStringLiteral("drawing/labelLayer"),
+                    QString::fromStdString(options.labelLayer));
+  settings.setValue(QStringLiteral("drawing/attributes"), options.attributes);
   settings.sync();
   if (settings.status() != QSettings::NoError) {
     throw EInOutError(kIoAccessDenied, IoOperation::kWrite, settingsFile.toStdString());

@@ -1,7 +1,8 @@
 // The window's detail settings: every option of a run beyond the four boxes.
 // They persist between program starts in a settings file, apart from those
 // that describe one shapefile (its source system and encoding), which start
-// anew with each shapefile chosen.
+// anew with each shapefile chosen, and the label field, which starts empty
+// like the layer field's box.
 #pragma once
 
 #include <QString>
@@ -21,6 +22,11 @@ struct DetailOptions {
   bool layerColors = true;
   double scale = 1.0;
   double pointCircleRadius = 0.0;
+  // Not kept between starts: a name the next table lacks would stop its runs.
+  std::string labelField;    // empty: no labels
+  double labelHeight = 0.0;  // 0: one that reads when the whole drawing shows
+  std::string labelLayer;    // empty: named after the label field
+  bool attributes = false;
 
   // Puts these options into `options`, which already holds the boxes'.
   void ApplyTo(ConversionOptions& options) const;

@@ -95,6 +95,10 @@ TOptionsF::TOptionsF(QWidget* owner, const DetailOptions& options,
       LayerColorsCheck(QStringLiteral("画層ごとに色を変える"), this),
       ScaleEdit(this),
       PointCircleEdit(this),
+      LabelFieldBox(this),
+      LabelHeightEdit(this),
+      LabelLayerEdit(this),
+      AttributesCheck(QStringLiteral("各レコードの属性を拡張データとして書く"), this),
       Buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this) {
   setWindowTitle(QStringLiteral("詳細設定"));
   setModal(true);
@@ -117,6 +121,14 @@ TOptionsF::TOptionsF(QWidget* owner, const DetailOptions& options,
   PointCircleEdit.setText(options.pointCircleRadius > 0 ? NumberText(options.pointCircleRadius)
                                                         : QString());
   PointCircleEdit.setPlaceholderText(QStringLiteral("なし"));
+  if (summary) LabelFieldBox.SetFields(summary->fields);
+  LabelFieldBox.setText(Q(options.labelField));
+  LabelFieldBox.lineEdit()->setPlaceholderText(QStringLiteral("なし"));
+  LabelHeightEdit.setText(options.labelHeight > 0 ? NumberText(options.labelHeight) : QString());
+  LabelHeightEdit.setPlaceholderText(QStringLiteral("自動（図面全体で読める高さ）"));
+  LabelLayerEdit.setText(Q(options.labelLayer));
+  LabelLayerEdit.setPlaceholderText(QStringLiteral("ラベルのフィールド名"));
+  AttributesCheck.setChecked(options.attributes);
   Buttons.button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
   Buttons.button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
 
@@ -130,6 +142,10 @@ TOptionsF::TOptionsF(QWidget* owner, const DetailOptions& options,
   form->addRow(QString(), &LayerColorsCheck);
   form->addRow(QStringLiteral("倍率（1000 でメートルをミリに）"), &ScaleEdit);
   form->addRow(QStringLiteral("点に描く円の半径"), &PointCircleEdit);
+  form->addRow(QStringLiteral("ラベルのフィールド"), &LabelFieldBox);
+  form->addRow(QStringLiteral("ラベルの高さ"), &LabelHeightEdit);
+  form->addRow(QStringLiteral("ラベルの画層"), &LabelLayerEdit);
+  form->addRow(QString(), &AttributesCheck);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(&Buttons);
@@ -146,6 +162,11 @@ QString TOptionsF::NumberProblem() const {
   if (!radius || !std::isfinite(*radius) || *radius < 0) {
     return QStringLiteral("点の円の半径は 0 以上の数でなければなりません: ") +
            PointCircleEdit.text();
+  }
+  const std::optional<double> height = TypedNumber(LabelHeightEdit, 0.0);
+  if (!height || !std::isfinite(*height) || *height < 0) {
+    return QStringLiteral("ラベルの高さは 0 以上の数でなければなりません: ") +
+           LabelHeightEdit.text();
   }
   return {};
 }
@@ -172,6 +193,10 @@ DetailOptions TOptionsF::Options() const {
   options.layerColors = LayerColorsCheck.isChecked();
   options.scale = TypedNumber(ScaleEdit, 1.0).value_or(1.0);
   options.pointCircleRadius = TypedNumber(PointCircleEdit, 0.0).value_or(0.0);
+  options.labelField = S(LabelFieldBox.text());
+  options.labelHeight = TypedNumber(LabelHeightEdit, 0.0).value_or(0.0);
+  options.labelLayer = S(LabelLayerEdit.text());
+  options.attributes = AttributesCheck.isChecked();
   return options;
 }
 

@@ -36,6 +36,10 @@ class TOptionsF : public QDialog {
   QCheckBox LayerColorsCheck;
   QLineEdit ScaleEdit;
   QLineEdit PointCircleEdit;
+  FieldBox LabelFieldBox;
+  QLineEdit LabelHeightEdit;
+  QLineEdit LabelLayerEdit;
+  QCheckBox AttributesCheck;
   QDialogButtonBox Buttons;
 
   void done(int result) override;

@@ -107,6 +107,18 @@ TEST_F(DetailOptionsTest, EachSettingReachesTheRunsOptions) {
        [](const ConversionOptions& o) { return o.scale == 1000.0; }},
       {"point circles", [](TOptionsF& d) { d.PointCircleEdit.setText("0.5"); },
        [](const ConversionOptions& o) { return o.pointCircleRadius == 0.5; }},
+      {"label field chosen",
+       [](TOptionsF& d) {
+         d.LabelFieldBox.setCurrentIndex(0);
+         emit d.LabelFieldBox.activated(0);
+       },
+       [](const ConversionOptions& o) { return o.labelField == "NAME"; }},
+      {"label height", [](TOptionsF& d) { d.LabelHeightEdit.setText("2.5"); },
+       [](const ConversionOptions& o) { return o.labelHeight == 2.5; }},
+      {"label layer", [](TOptionsF& d) { d.LabelLayerEdit.setText("注記"); },
+       [](const ConversionOptions& o) { return o.labelLayer == "注記"; }},
+      {"attributes", [](TOptionsF& d) { d.AttributesCheck.setChecked(true); },
+       [](const ConversionOptions& o) { return o.attributes; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +173,10 @@ TEST_F(DetailOptionsTest, SettingsSurviveARestartButTheBoxesStartEmpty) {
       d.LayerColorsCheck.setChecked(false);
       d.ScaleEdit.setText("1000");
       d.PointCircleEdit.setText("2.5");
+      d.LabelFieldBox.setText("NAME");
+      d.LabelHeightEdit.setText("3");
+      d.LabelLayerEdit.setText("注記");
+      d.AttributesCheck.setChecked(true);
     });
   }
   TDravikF restarted(ConvertShapefile, Q(settings_));
@@ -174,7 +190,11 @@ TEST_F(DetailOptionsTest, SettingsSurviveARestartButTheBoxesStartEmpty) {
   expected.layerColors = false;
   expected.scale = 1000;
   expected.pointCircleRadius = 2.5;
-  // The source system and the encoding describe the one shapefile.
+  expected.labelHeight = 3;
+  expected.labelLayer = "注記";
+  expected.attributes = true;
+  // The source system and the encoding describe the one shapefile; the
+  // label field starts empty as the layer field's box does.
   EXPECT_EQ(restarted.Options(), expected);
 
   // A hand-edited file with numbers the run refuses gives the defaults.
