@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "convert/ConversionCancelled.h"
@@ -80,6 +83,8 @@ class ConversionRun {
   void FindLabelField(const TextEncoding& encoding);
   void UseLayerPrefix(const TextEncoding& encoding);
   void CollectLayers(const TextEncoding& encoding);
+  void CollectLayersOf(AttributeFields& fields, std::int32_t first, std::int32_t end,
+                       LayerCatalogue& catalogue, const std::atomic<bool>* stop);
   void ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape);
   void ConvertRecords(std::int32_t recordCount);
   ShapeRecord ReadRecord(std::int32_t recordIndex, bool& layerFromTable, double& elevation);
@@ -343,23 +348,68 @@ void ConversionRun::UseLayerPrefix(const TextEncoding& encoding) {
 // in a pass of their own before the drawing's tables are written.
 void ConversionRun::CollectLayers(const TextEncoding& encoding) {
   if (!fields_.HasLayerField()) return;
-  catalogue_ = std::make_unique<LayerCatalogue>(encoding, fields_.HasNumericLayerField());
-  // A column of rows read ahead at a time.
-  std::int32_t i = 0;
-  while (i < recordsTotal_ && fields_.HasRow(i)) {
-    Check(0);
-    const AttributeTable::FieldColumn column = fields_.LayerFieldColumnFrom(i);
+  const bool numeric = fields_.HasNumericLayerField();
+  catalogue_ = std::make_unique<LayerCatalogue>(encoding, numeric);
+  // Nothing is written before the layers are known, so the records' second
+  // half is read on another thread meanwhile, through a table handle of its
+  // own; where the run keeps to one thread, or the table is small, on this one.
+  constexpr std::int32_t kRecordsWorthAThread = 1 << 16;
+  if (options_.formatThreads < 1 || recordsTotal_ < kRecordsWorthAThread) {
+    CollectLayersOf(fields_, 0, recordsTotal_, *catalogue_, nullptr);
+    catalogue_->Finish();
+    return;
+  }
+  const std::int32_t half = recordsTotal_ / 2;
+  LayerCatalogue secondHalf(encoding, numeric);
+  const std::unique_ptr<TableLayers> table = TableLayersOf();
+  std::atomic<bool> stop{false};
+  std::exception_ptr failure;
+  std::thread reader([&] {
+    try {
+      CollectLayersOf(table->fields, half, recordsTotal_, secondHalf, &stop);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  try {
+    CollectLayersOf(fields_, 0, half, *catalogue_, nullptr);
+  } catch (...) {
+    stop = true;
+    reader.join();
+    throw;
+  }
+  reader.join();
+  Check(0);  // a stop asked for while the other thread read
+  if (failure) std::rethrow_exception(failure);
+  catalogue_->Append(secondHalf);
+  catalogue_->Finish();
+}
+
+// Records [first, end) into `catalogue`, a column of rows read ahead at a
+// time. On the run's own thread (`stop` null) each column reports progress
+// and may stop the run; on another, it ends early once `stop` is set or a
+// stop is asked for.
+void ConversionRun::CollectLayersOf(AttributeFields& fields, std::int32_t first, std::int32_t end,
+                                    LayerCatalogue& catalogue, const std::atomic<bool>* stop) {
+  std::int32_t i = first;
+  while (i < end && fields.HasRow(i)) {
+    if (stop == nullptr) {
+      Check(0);
+    } else if (stop->load(std::memory_order_relaxed) ||
+               (options_.cancelRequested != nullptr &&
+                options_.cancelRequested->load(std::memory_order_relaxed))) {
+      return;
+    }
+    const AttributeTable::FieldColumn column = fields.LayerFieldColumnFrom(i);
     if (column.rows == 0) {
-      catalogue_->AddLayer(fields_.RecordLayerName(i++));
+      catalogue.AddLayer(fields.RecordLayerName(i++));
       continue;
     }
-    const std::int32_t end = std::min(recordsTotal_, i + column.rows);
-    for (const char* bytes = column.bytes; i < end; ++i, bytes += column.stride) {
-      const std::string_view field(bytes, column.size);
-      catalogue_->AddFieldBytes(field, [&] { return fields_.LayerOfFieldBytes(field); });
-    }
+    const std::int32_t rows = std::min(end - i, column.rows);
+    catalogue.AddColumn(column.bytes, column.stride, column.size, rows,
+                        [&](std::string_view field) { return fields.LayerOfFieldBytes(field); });
+    i += rows;
   }
-  catalogue_->Finish();
 }
 
 // The encoding given for the run, or else the one the table declares.

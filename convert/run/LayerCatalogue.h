@@ -55,20 +55,36 @@ class LayerCatalogue : public DxfLayerNames {
   // gives their layer, asked for only when they come for the first time.
   template <typename LayerOf>
   void AddFieldBytes(std::string_view bytes, LayerOf&& layerOf) {
-    if (numericField_) {
-      if (const std::string_view digits = RightAlignedDigits(bytes); digits.data() != nullptr) {
-        const std::uint32_t value = RightAlignedValue(bytes);
-        const std::size_t word = value / 64;
-        const std::uint64_t bit = std::uint64_t{1} << (value % 64);
-        if (word >= wholeNumbersSeen_.size() || (wholeNumbersSeen_[word] & bit) == 0) {
-          AddWholeNumber(digits, word, bit);
+    AddColumn(bytes.data(), bytes.size(), bytes.size(), 1,
+              [&](std::string_view) { return layerOf(); });
+  }
+  // Takes in `rows` records whose layer field's bytes lie `stride` apart, the
+  // first at `bytes`, each `size` long; `layerOf(field)` gives a value's layer as
+  // AddFieldBytes's does. The loop
+  // a million records go through: what a row needs is kept at hand.
+  template <typename LayerOf>
+  void AddColumn(const char* bytes, std::size_t stride, std::size_t size, std::int32_t rows,
+                 LayerOf&& layerOf) {
+    const WholeNumberColumn wholeNumbers(size);
+    const bool numeric = numericField_ && wholeNumbers.Usable();
+    for (const char* const end = bytes + stride * static_cast<std::size_t>(rows); bytes != end;
+         bytes += stride) {
+      if (numeric) {
+        if (const std::size_t digits = wholeNumbers.Digits(bytes); digits != 0) {
+          const std::uint32_t value = RightAlignedValue({bytes, size});
+          const std::size_t word = value / 64;
+          const std::uint64_t bit = std::uint64_t{1} << (value % 64);
+          if (word >= wholeNumbersSeen_.size() || (wholeNumbersSeen_[word] & bit) == 0) {
+            AddWholeNumber({bytes + size - digits, digits}, value);
+          }
+          continue;
         }
-        return;
       }
-    }
-    if (fieldKeys_.Insert(bytes).second) {
-      mayRepeat_ = true;
-      AddName(layerOf());
+      const std::string_view field(bytes, size);
+      if (fieldKeys_.Insert(field).second) {
+        mayRepeat_ = true;
+        AddName(layerOf(field));
+      }
     }
   }
   // Takes in a record whose field is read otherwise: its layer as made.
@@ -78,6 +94,10 @@ class LayerCatalogue : public DxfLayerNames {
       AddName(layer);
     }
   }
+
+  // Takes in the names of `later`, which took in the records after this
+  // one's, as if this one had taken in those records too.
+  void Append(const LayerCatalogue& later);
 
   // Leaves out the names that clean like an earlier one: call once every
   // record is in, before the names are read.
@@ -90,7 +110,7 @@ class LayerCatalogue : public DxfLayerNames {
   }
 
  private:
-  void AddWholeNumber(std::string_view digits, std::size_t word, std::uint64_t bit);
+  void AddWholeNumber(std::string_view digits, std::uint32_t value);
   void AddName(const RecordLayer& layer);
 
   DxfLayerText text_;
@@ -103,6 +123,9 @@ class LayerCatalogue : public DxfLayerNames {
   // strings of their own would take fresh memory, which costs more than the
   // bytes. The whole numbers' are known to come once each.
   NameList names_;
+  // For each name, the whole number it was made of, or kNotWholeNumber.
+  static constexpr std::uint32_t kNotWholeNumber = 0xFFFFFFFF;
+  std::vector<std::uint32_t> wholeNumbers_;
   bool mayRepeat_ = false;            // whether names other than whole numbers' came
   std::vector<std::uint32_t> order_;  // after Finish: the distinct names, where some repeat
 };

@@ -58,4 +58,45 @@ inline std::uint32_t RightAlignedValue(std::string_view field) {
   return static_cast<std::uint32_t>(w);
 }
 
+// The same test as RightAlignedDigits for every row of one column, with what
+// depends on the field's width worked out once: the bytes before the last
+// eight must all be blanks, the last eight are blanks then digits. Rows of
+// a layer field are read through this before anything is written.
+class WholeNumberColumn {
+ public:
+  explicit WholeNumberColumn(std::size_t size)
+      : size_(size),
+        usable_(std::endian::native == std::endian::little && size >= 8 && size <= 16),
+        headMask_(size >= 16 ? ~std::uint64_t{0}
+                  : size > 8 ? (std::uint64_t{1} << (8 * (size - 8))) - 1
+                             : 0) {}
+
+  bool Usable() const { return usable_; }
+
+  // How many digits (1 to 7) end the field when it holds such a number; 0
+  // for any other value.
+  std::size_t Digits(const char* field) const {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, field + size_ - 8, 8);
+    const std::uint64_t nonDigits = NonDigitBytes(tail);
+    if (nonDigits == 0) return 0;  // eight digits or more
+    const auto digits = static_cast<unsigned>(std::countl_zero(nonDigits) / 8);
+    if (digits == 0) return 0;
+    std::uint64_t head = 0;
+    std::memcpy(&head, field, 8);
+    const std::uint64_t beforeDigits = ~std::uint64_t{0} >> (8 * digits);
+    const bool leadingZero = digits > 1 && ((tail >> (8 * (8 - digits))) & 0xFF) == '0';
+    if ((((tail ^ kBlanks) & beforeDigits) | ((head ^ kBlanks) & headMask_)) != 0 || leadingZero) {
+      return 0;
+    }
+    return digits;
+  }
+
+ private:
+  std::size_t size_;
+  bool usable_;
+  std::uint64_t headMask_;  // the bytes of the first word that lie before the last eight
+};
+
 }  // namespace dravik

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/convert/ConversionFixture.h"
 #include "tests/support/ExpectedDxf.h"
@@ -206,6 +210,48 @@ TEST_F(ConversionRun, EveryPointKeepsItsLayerAndElevationAcrossBatches) {
   ASSERT_EQ(trace.size(), static_cast<std::size_t>(kRecords));
   EXPECT_EQ(trace[kNull], "recNum=5000 nVertices=0 nParts=0 Start=-1");
   EXPECT_EQ(trace[kRecords - 1], "recNum=8999 nVertices=1 nParts=0 Start=-1");
+}
+
+// A table large enough that its two halves are read apart before anything
+// is written: the layer table must be the one a single pass makes, each name
+// once in the order it first comes, whichever half it comes in.
+TEST_F(ConversionRun, LargeTableDeclaresTheSameLayersReadInOneOrTwoParts) {
+  constexpr int kRecords = 70000;
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT);
+    const int code = shp.AddField("CODE", FTDouble, 12, 1);
+    for (int k = 0; k < kRecords; ++k) {
+      const int r = shp.AddPoint(k, k);
+      // Whole numbers, repeated in both halves and first seen in either;
+      // halves, which name their layers another way; every 997th blank.
+      if (k % 997 == 0) continue;
+      const int value = k < kRecords / 2 ? k % 5000 : (k * 7) % 9000;
+      shp.SetDouble(r, code, k % 11 == 0 ? value + 0.5 : value);
+    }
+  }
+  std::vector<std::string> drawings;
+  for (const int threads : {0, 1}) {
+    ConversionOptions options = Options(Base());
+    options.layerFieldText = "CODE";
+    options.formatThreads = threads;
+    ConvertShapefile(options, log_);
+    drawings.push_back(ReadFile(DxfPath()));
+  }
+  EXPECT_TRUE(drawings[0] == drawings[1]) << "the drawings differ";
+  // The declared names, after layer 0, are the entities' layers each once in
+  // the order they first come.
+  const Lines lines = DxfLines();
+  const auto tableStart = std::find(lines.begin(), lines.end(), "LAYER");
+  const Lines declared = ValuesAfter(Lines(tableStart + 1, lines.end()), "  2");
+  std::vector<std::string> firstCome;
+  std::set<std::string> seen{"0"};
+  for (const std::string& layer : ValuesAfter(EntityLines(), "  8")) {
+    if (layer.rfind("lvl_", 0) != 0 && seen.insert(layer).second) firstCome.push_back(layer);
+  }
+  ASSERT_GT(firstCome.size(), 8000u);
+  ASSERT_GE(declared.size(), firstCome.size() + 1);
+  EXPECT_EQ(declared[0], "0");
+  EXPECT_TRUE(std::equal(firstCome.begin(), firstCome.end(), declared.begin() + 1));
 }
 
 TEST_F(ConversionRun, NullShapeGetsATraceLineAndNoEntity) {

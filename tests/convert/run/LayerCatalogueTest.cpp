@@ -65,5 +65,43 @@ TEST(LayerCatalogue, NamesThatCleanAlikeAreOneLayerAndNumberedLayersNone) {
   EXPECT_EQ(NamesOf(catalogue), (std::vector<std::string>{"a_b", "12", "0", "\x93\x8c\x8b\x9e"}));
 }
 
+// A record's layer field as a numeric table of width 9 or a text table holds it.
+std::string Field(std::string_view value) {
+  return std::string(9 - value.size(), ' ').append(value);
+}
+
+TEST(LayerCatalogue, TwoHalvesTakenInApartGiveTheNamesOfOne) {
+  // Whole numbers, values that clean alike across the halves, and numbers
+  // that come by the slower way ("012" names "12").
+  const std::vector<std::string_view> values = {"5",   "12", "a/b", "7", "012", "5",
+                                                "a_b", "7",  "12",  "x", "99",  "a/b"};
+  for (const bool numeric : {false, true}) {
+    std::string made;
+    auto layerOf = [&](std::string_view field) {
+      const std::size_t first = field.find_first_not_of(' ');
+      made = std::string(field.substr(first));
+      if (made == "012") made = "12";
+      return RecordLayer{RecordLayer::Kind::kName, made};
+    };
+    LayerCatalogue whole(CodePage932Encoding(), numeric);
+    for (std::string_view v : values) {
+      const std::string field = Field(v);
+      whole.AddFieldBytes(field, [&] { return layerOf(field); });
+    }
+    const std::vector<std::string> expected = NamesOf(whole);
+    for (std::size_t split = 0; split <= values.size(); ++split) {
+      LayerCatalogue first(CodePage932Encoding(), numeric);
+      LayerCatalogue second(CodePage932Encoding(), numeric);
+      std::string fields;
+      for (std::size_t i = 0; i < values.size(); ++i) fields += Field(values[i]);
+      first.AddColumn(fields.data(), 9, 9, static_cast<std::int32_t>(split), layerOf);
+      second.AddColumn(fields.data() + 9 * split, 9, 9,
+                       static_cast<std::int32_t>(values.size() - split), layerOf);
+      first.Append(second);
+      EXPECT_EQ(NamesOf(first), expected) << numeric << " split at " << split;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravik
