@@ -9,7 +9,8 @@ For example, in build-bench/bench-data:
     python3 ../../bench/alternate.py 21 before=/tmp/old/bin/dravik-convert \\
         now=../bin/dravik-convert -- --layer-field CODE points.shp
 
-Each run writes /dev/shm/bench-out.dxf, with the trace under /dev/shm."""
+Each run writes /dev/shm/bench-out.dxf, with the trace under /dev/shm. The
+last line gives how much more the last build takes than the first."""
 import os
 import resource
 import statistics
@@ -39,6 +40,12 @@ def main(argv):
     for name in builds:
         print(f"{name:12s} wall {statistics.median(wall[name]):8.1f} ms   "
               f"CPU {statistics.median(cpu[name]):8.1f} ms")
+    names = list(builds)
+    if len(names) > 1:
+        first, last = names[0], names[-1]
+        more = [100 * (statistics.median(t[last]) / statistics.median(t[first]) - 1)
+                for t in (wall, cpu)]
+        print(f"{last} against {first}: wall {more[0]:+.1f} %, CPU {more[1]:+.1f} %")
 
 
 if __name__ == "__main__":

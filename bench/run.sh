@@ -10,6 +10,7 @@
 #
 #   bench/run.sh [RUNS]          RUNS timed conversions per input (default 5)
 #   DRAVIK_BENCH_OPTIONS="--threads 0" bench/run.sh   extra options for each run
+#   DRAVIK_BENCH_BEFORE=none bench/run.sh   without the layer table's cost
 #
 # Builds a Release dravik-convert into build-bench/ (or $DRAVIK_BENCH_BUILD),
 # generates the inputs there once (about 470 MB; again only when the
@@ -143,3 +144,28 @@ awk -v plain="${ns_per_vertex[jgd2011]}" -v proj="${ns_per_vertex[jgd2011+proj]}
   'BEGIN { printf "reprojection to EPSG:6677 adds %.1f ns/vertex of wall time, %.1f of CPU time\n",
            proj - plain, cpu_proj - cpu_plain }'
 rm -f "$disk_out"
+
+# The layer table's cost: the points with their layer field against the build
+# before the table (DRAVIK_BENCH_BEFORE, a commit of this repository; "none"
+# skips), in alternating runs; the table may add at most 10 % of wall time.
+before=${DRAVIK_BENCH_BEFORE:-0cbc982}
+if [ "$before" != none ]; then
+  before_commit=$(git -C "$root" rev-parse --verify --quiet "$before^{commit}") || {
+    echo "no commit $before here: the layer table's cost is not measured" >&2
+    exit 0
+  }
+  before_src=$build/before-src
+  if [ "$(cat "$before_src/commit" 2>/dev/null)" != "$before_commit" ]; then
+    rm -rf "$before_src" "$build/before"
+    mkdir -p "$before_src"
+    git -C "$root" archive "$before_commit" | tar -x -C "$before_src"
+    echo "$before_commit" >"$before_src/commit"
+  fi
+  cmake -S "$before_src" -B "$build/before" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DDRAVIK_BUILD_APP=OFF -DDRAVIK_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$build/before" --target dravik-convert >/dev/null
+  echo
+  echo "layer table, 1 000 000 points with --layer-field CODE (medians of 21 alternating runs):"
+  python3 "$root/bench/alternate.py" 21 before="$build/before/bin/dravik-convert" \
+    now="$build/bin/dravik-convert" -- "${extra[@]}" --layer-field CODE "$data/points.shp"
+fi

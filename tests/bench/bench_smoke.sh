@@ -24,5 +24,7 @@ for spec in "polylines NAME 100" "polygonz NAME 10" "points CODE 1000" "jgd2011 
     exit 1
   fi
 done
+python3 "$(dirname "$0")/../../bench/alternate.py" 1 before="$convert" now="$convert" -- \
+  --layer-field CODE "$tmp/points.shp" | grep -q "now against before"
 "$microbench" --benchmark_min_time=0.001 >/dev/null
 echo "benchmark tools ran"
