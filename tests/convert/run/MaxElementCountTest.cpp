@@ -18,7 +18,19 @@ TEST(MaxElementCount, FollowsThePlatformIntegerRules) {
                                                         {"2147483648", -1},
                                                         {"$10", 16},
                                                         {"0x10", 16},
-                                                        {"$FFFFFFFF", -1}};
+                                                        {"$FFFFFFFF", -1},
+                                                        // as a Japanese input method types it
+                                                        {"１０", 10},
+                                                        {"－１", -1},
+                                                        {"＄１０", 16},
+                                                        {"０ｘ１Ｆ", 31},
+                                                        {"０Ｘｆｆ", 255},
+                                                        {"　", 2147483647},
+                                                        {"　３", 3},
+                                                        {"３　", -1},
+                                                        {"１0", 10},
+                                                        {"三", -1},
+                                                        {"１．５", -1}};
   for (auto [text, count] : cases) EXPECT_EQ(MaxElementCount(text), count) << '"' << text << '"';
 }
 
