@@ -132,15 +132,24 @@ void AttributeFields::SelectAttributeFields(AttributeTable& table,
                  ", elevation = " + FormatInt(elevationField_));
 }
 
+std::optional<std::string> AttributeFields::TypedLayerFieldName(const std::string& layerFieldText,
+                                                                TableText& text) {
+  // A name the table's encoding cannot spell matches no field.
+  auto [typed, spelled] = text.FromUtf8(layerFieldText);
+  if (!spelled) return std::nullopt;
+  if (typed.size() > kTypedNameLimit) typed.resize(kTypedNameLimit);
+  return typed;
+}
+
 void AttributeFields::FindLayerField(const std::string& layerFieldText, TableText& text,
                                      ConversionLog& log) {
   if (Trim(layerFieldText).empty()) return;
-  // A name the table's encoding cannot spell matches no field.
   auto [typed, spelled] = text.FromUtf8(layerFieldText);
   if (typed.size() > kTypedNameLimit) typed.resize(kTypedNameLimit);
+  const std::optional<std::string> wanted = TypedLayerFieldName(layerFieldText, text);
   const std::vector<TableField>& fields = table_->Fields();
-  for (std::size_t i = 0; spelled && i < fields.size(); ++i) {
-    if (typed == fields[i].name) {
+  for (std::size_t i = 0; wanted && i < fields.size(); ++i) {
+    if (*wanted == fields[i].name) {
       layerField_ = static_cast<int>(i);
       layerFieldType_ = fields[i].type;
       log.AppendLine("proceeding with field " + text.ToUtf8(fields[i].name) + " for LayerNames");

@@ -2,6 +2,7 @@
 #include <shapefil.h>
 
 #include "convert/run/AttributeFields.h"
+#include "convert/run/NamedFields.h"
 #include "rtl/NumberFormat.h"
 #include "rtl/TextEncoding.h"
 #include "rtl/Trim.h"
@@ -93,6 +94,11 @@ TEST_F(FieldSelection, LayerFieldIsMatchedExactlyAndShapesTheLayerNames) {
     expected.insert(expected.end(), listing.begin(), listing.end());
     expected.push_back(c.selection);
     EXPECT_EQ(FieldLog(), expected) << '"' << c.layerText << '"';
+    // The check before a run finds missing what the run does not find.
+    ConversionOptions options = Options(Base());
+    options.layerFieldText = c.layerText;
+    const bool notFound = !c.layerLog.empty() && c.layerLog[0].starts_with("Id field");
+    EXPECT_EQ(CheckNamedFields(options, false).missing.size(), notFound ? 1u : 0u) << c.layerText;
     Lines entities = EntityLines();
     Lines layers = ValuesAfter(entities, "  8");
     ASSERT_EQ(layers.size(), 2u);
@@ -105,6 +111,41 @@ TEST_F(FieldSelection, LayerFieldIsMatchedExactlyAndShapesTheLayerNames) {
 
 // Whole numbers take a short cut from the field's text to the layer name; it
 // must give what reading the number and rounding it gives.
+TEST_F(FieldSelection, NamedFieldsThatTheTableLacksAreListedWithTheTablesFields) {
+  const struct {
+    std::string layer;
+    std::string elevation;
+    bool elevationNamed;
+    std::vector<NamedFieldRole> missing;
+  } cases[] = {
+      {"", "ELEV", true, {}},
+      {"NAME", "HEIGHT", false, {}},  // the default name, not the user's
+      {"NAM", "HEIGHT", true, {NamedFieldRole::kLayer, NamedFieldRole::kElevation}},
+      {"  ", "elev", true, {NamedFieldRole::kElevation}},
+  };
+  for (const auto& c : cases) {
+    ConversionOptions options = Options(Base());
+    options.layerFieldText = c.layer;
+    options.elevationField = c.elevation;
+    const NamedFieldCheck check = CheckNamedFields(options, c.elevationNamed);
+    std::vector<NamedFieldRole> roles;
+    for (const MissingField& field : check.missing) roles.push_back(field.role);
+    EXPECT_EQ(roles, c.missing) << c.layer << " " << c.elevation;
+    EXPECT_EQ(check.tableFields, (Lines{"NAME", "CODE", "AREA", "ELEV", "AFTER"}));
+  }
+  // Names decoded from the table's encoding.
+  {
+    ShapefileBuilder shp(Base("sjis"), SHPT_POINT);
+    shp.AddField("\x96\xBC ", FTString, 8);  // 名 and a blank
+  }
+  ConversionOptions options = Options(Base("sjis"));
+  options.layerFieldText = "書籍";
+  const NamedFieldCheck check = CheckNamedFields(options, false);
+  ASSERT_EQ(check.missing.size(), 1u);
+  EXPECT_EQ(check.missing[0].name, "書籍");
+  EXPECT_EQ(check.tableFields, Lines{"名"});
+}
+
 TEST_F(ConversionFixture, NumericLayerFieldTextGivesTheRoundedNumber) {
   struct Case {
     std::string text;

@@ -1,0 +1,35 @@
+// The attribute fields that a run's options name, looked up before the run,
+// so that a mistyped name can be questioned before it gives every record a
+// layer of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "convert/ConversionOptions.h"
+
+namespace dravik {
+
+enum class NamedFieldRole { kLayer, kElevation };
+
+struct MissingField {
+  NamedFieldRole role;
+  std::string name;  // as given (UTF-8)
+};
+
+struct NamedFieldCheck {
+  // The named fields the table does not have, in the order of the roles.
+  std::vector<MissingField> missing;
+  // Every field of the table, its name decoded to UTF-8 and trimmed, in the
+  // table's order.
+  std::vector<std::string> tableFields;
+};
+
+// Opens the attribute table of `options.shapefilePath` in the encoding the
+// run would use and looks for the layer field (unless blank) and, when
+// `elevationFieldNamed` (the user named it rather than taking the default),
+// the elevation field, matched as the run matches them. Raises as the run
+// does when the table cannot be opened or the encoding is unknown.
+NamedFieldCheck CheckNamedFields(const ConversionOptions& options, bool elevationFieldNamed);
+
+}  // namespace dravik
