@@ -67,6 +67,10 @@ struct ConversionOptions {
   // Every field of a record goes with its entities as extended data
   // ("NAME=value" strings).
   bool attributes = false;
+  // Reads the records through an index rebuilt from the main file for this
+  // run alone (in the temporary folder), whether or not the shapefile has
+  // one: for a shapefile whose .shx is missing or damaged.
+  bool restoreIndex = false;
   // The trace file; empty for test.txt in the user's cache folder.
   std::string traceFilePath;
 

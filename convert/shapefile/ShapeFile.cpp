@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "convert/shapefile/RestoredIndex.h"
 #include "convert/shapefile/ShapelibHandles.h"
 
 namespace dravik {
@@ -11,8 +12,19 @@ struct ShapeFile::Handles {
   ShapePtr shape;  // the last one read
 };
 
-ShapeFile::ShapeFile(const std::string& baseName)
-    : handles_(std::make_unique<Handles>(Handles{OpenShapelibShapes(baseName), nullptr})) {}
+namespace {
+
+ShpHandlePtr OpenShapes(const std::string& baseName, bool restoreIndex) {
+  if (!restoreIndex) return OpenShapelibShapes(baseName);
+  // shapelib keeps both files open: the rebuilt ones may go once it has them.
+  const RestoredIndex restored(baseName);
+  return OpenShapelibShapes(restored.BaseName(), baseName + ".shp");
+}
+
+}  // namespace
+
+ShapeFile::ShapeFile(const std::string& baseName, bool restoreIndex)
+    : handles_(std::make_unique<Handles>(Handles{OpenShapes(baseName, restoreIndex), nullptr})) {}
 
 ShapeFile::~ShapeFile() = default;
 ShapeFile::ShapeFile(ShapeFile&&) noexcept = default;

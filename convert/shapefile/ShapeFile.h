@@ -21,9 +21,10 @@ struct ShapefileInfo {
 
 class ShapeFile {
  public:
-  // Opens `baseName` + ".shp" and its index read-only; raises
-  // EConversionError naming the file when shapelib gives no handle.
-  explicit ShapeFile(const std::string& baseName);
+  // Opens `baseName` + ".shp" and its index read-only, or with
+  // `restoreIndex` an index rebuilt from the main file (RestoredIndex);
+  // raises EConversionError naming the file when shapelib gives no handle.
+  explicit ShapeFile(const std::string& baseName, bool restoreIndex = false);
   ~ShapeFile();
   ShapeFile(ShapeFile&&) noexcept;
   ShapeFile& operator=(ShapeFile&&) noexcept;

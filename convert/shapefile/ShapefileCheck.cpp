@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "convert/ConversionError.h"
+#include "convert/MissingIndexFile.h"
 #include "rtl/FdIo.h"
 #include "rtl/InOutError.h"
 #include "rtl/UniqueFd.h"
@@ -135,17 +136,18 @@ void CheckIndexLength(const InputFile& index) {
 
 }  // namespace
 
-void CheckShapefileBeforeOpening(const std::string& baseName) {
-  // Without both files shapelib gives no handle, and the run says so. One
+void CheckShapefileBeforeOpening(const std::string& baseName, bool indexRestored) {
+  // Without the main file shapelib gives no handle, and the run says so. One
   // file is open at a time.
   {
     const InputFile shapes = OpenAsShapelibDoes(baseName, ".shp", ".SHP");
     if (!shapes.IsOpen()) return;
     CheckBounds(shapes);
   }
-  {
+  if (!indexRestored) {
+    // shapelib would report a missing index as if the main file were missing.
     const InputFile index = OpenAsShapelibDoes(baseName, ".shx", ".SHX");
-    if (!index.IsOpen()) return;
+    if (!index.IsOpen()) throw EMissingIndexFile(baseName + ".shx");
     CheckIndexLength(index);
   }
   const InputFile table = OpenAsShapelibDoes(baseName, ".dbf", ".DBF");

@@ -7,7 +7,9 @@
 namespace dravik {
 
 // Raises EConversionError when the files under `baseName` cannot be read
-// safely, and EInOutError when one that is there cannot be opened.
-void CheckShapefileBeforeOpening(const std::string& baseName);
+// safely, EMissingIndexFile when the main file has no index (unless
+// `indexRestored`: the run reads one rebuilt from the main file), and
+// EInOutError when one that is there cannot be opened.
+void CheckShapefileBeforeOpening(const std::string& baseName, bool indexRestored = false);
 
 }  // namespace dravik

@@ -37,13 +37,13 @@ void RaiseIfOutOfFileHandles(int err, const std::string& path) {
 
 }  // namespace
 
-ShpHandlePtr OpenShapelibShapes(const std::string& baseName) {
-  std::string path = baseName + ".shp";
+ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath) {
+  std::string path = shownPath.empty() ? baseName + ".shp" : shownPath;
   SAHooks hooks = ReadHooks();
   errno = 0;
   // "l": each record's index entry is read from the .shx when the record is,
   // instead of the whole index into memory at once before the first record.
-  ShpHandlePtr handle(SHPOpenLL(path.c_str(), "rbl", &hooks));
+  ShpHandlePtr handle(SHPOpenLL((baseName + ".shp").c_str(), "rbl", &hooks));
   if (!handle) {
     RaiseIfOutOfFileHandles(errno, path);
     throw EConversionError("シェープファイルを開けません", path);

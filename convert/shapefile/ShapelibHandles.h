@@ -25,8 +25,9 @@ struct ShapeDestroyer {
 using ShapePtr = std::unique_ptr<SHPObject, ShapeDestroyer>;
 
 // Opens `baseName` + ".shp" (and its index) read-only; raises EConversionError
-// naming the file when shapelib gives no handle.
-ShpHandlePtr OpenShapelibShapes(const std::string& baseName);
+// naming the file (`shownPath`, when given, instead) when shapelib gives no
+// handle.
+ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath = {});
 
 // Opens `baseName` + ".dbf" read-only; raises EConversionError naming the file
 // when shapelib gives no handle.

@@ -161,7 +161,7 @@ const DamageCase kCases[] = {
 
     // The index.
     {"shx missing", [](const Files& f) { std::filesystem::remove(f.shx); },
-     Fails(kCannotOpenShp, ".shp")},
+     Fails("インデックスファイル (.shx) が見つかりません: ", ".shx")},
     {"shx empty", [](const Files& f) { TruncateFile(f.shx, 0); }, Fails(kCannotOpenShp, ".shp")},
     {"shx is a folder", [](const Files& f) { ReplaceWithFolder(f.shx); },
      Fails(kCannotOpenShp, ".shp")},

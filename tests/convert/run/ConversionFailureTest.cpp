@@ -79,11 +79,15 @@ TEST_F(ConversionFailure, EachFailureHasItsMessageAndLeavesNoDrawing) {
   ASSERT_EQ(::mkdir((dir_ / "folder.dxf").c_str(), 0755), 0);
   test::WriteFile(dir_ / "nodbf.shp", ReadFile(Base() + ".shp"));
   test::WriteFile(dir_ / "nodbf.shx", ReadFile(Base() + ".shx"));
+  test::WriteFile(dir_ / "noshx.shp", ReadFile(Base() + ".shp"));
+  test::WriteFile(dir_ / "noshx.dbf", ReadFile(Base() + ".dbf"));
   const struct {
     std::string shapefile, dxf, message;
   } cases[] = {
       {dir_ / "missing.shp", DxfPath(), "シェープファイルを開けません: " + dir_ / "missing.shp"},
       {dir_ / "nodbf.shp", DxfPath(), "属性テーブルを開けません: " + dir_ / "nodbf.dbf"},
+      {dir_ / "noshx.shp", DxfPath(),
+       "インデックスファイル (.shx) が見つかりません: " + dir_ / "noshx.shx"},
       {Base(), dir_ / "no/such/out.dxf", "不正なファイル名です: " + dir_ / "no/such/out.dxf"},
       {Base(), dir_ / "folder", "ファイルへのアクセスが拒否されました: " + dir_ / "folder.dxf"},
       {Base(), "", "不正なファイル名です"},  // no name to give
@@ -99,6 +103,47 @@ TEST_F(ConversionFailure, EachFailureHasItsMessageAndLeavesNoDrawing) {
   EXPECT_FALSE(FileExists(".dxf"));
   EXPECT_EQ(OpenFileCount(), filesBefore);
   EXPECT_EQ(FailureOf(Base(), DxfPath()), "");
+}
+
+// An index rebuilt from the main file, for the run alone: the drawing is the
+// one the shapefile's own index gives, and nothing is left behind, neither
+// beside the shapefile nor in the temporary folder.
+TEST_F(ConversionFailure, RestoredIndexConvertsAsTheIndexWouldAndLeavesNothing) {
+  {
+    ShapefileBuilder shp(Base("lines"), SHPT_ARCZ);
+    const int name = shp.AddField("NAME", FTString, 8);
+    for (int i = 0; i < 40; ++i) {
+      shp.AddShape({0, 2}, {{0, 0, 1}, {1, double(i)}, {2, 2}, {3, 3, double(i)}});
+      shp.SetString(i, name, "n" + std::to_string(i % 3));
+    }
+    shp.AddNull();
+  }
+  ConversionOptions options = Options(Base("lines"));
+  options.layerFieldText = "NAME";
+  ConvertShapefile(options, log_);
+  const std::string withIndex = ReadFile(DxfPath());
+  const std::string index = ReadFile(Base("lines") + ".shx");
+
+  const TempDir tmp;
+  const ScopedEnvironmentVariable tmpdir("TMPDIR", tmp.Path().c_str());
+  const int filesBefore = OpenFileCount();
+  for (const bool indexThere : {true, false}) {
+    // A damaged index is not read at all.
+    test::WriteFile(Base("lines") + ".shx", "damaged");
+    if (!indexThere) std::filesystem::remove(Base("lines") + ".shx");
+    std::filesystem::remove(DxfPath());
+    options.restoreIndex = true;
+    ConvertShapefile(options, log_);
+    EXPECT_EQ(ReadFile(DxfPath()), withIndex) << indexThere;
+    EXPECT_EQ(FileExists(Base("lines") + ".shx"), indexThere);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.Path()));
+    EXPECT_EQ(OpenFileCount(), filesBefore);
+  }
+  // What a failing run leaves: nothing either.
+  WriteFile(Base("lines") + ".shp", ReadFile(Base("lines") + ".shp").substr(0, 50));
+  EXPECT_NE(FailureOf(options), "");
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.Path()));
+  EXPECT_EQ(index.size(), 100u + 41 * 8);
 }
 
 TEST_F(ConversionFailure, TraceFileThatCannotBeCreatedRemovesTheStartedDrawing) {
