@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "convert/ConversionError.h"
+#include "convert/run/EncodingDoubt.h"
 #include "tests/convert/ConversionFixture.h"
 
 namespace dravik::test {
@@ -98,6 +99,65 @@ TEST_F(TableEncoding, NameTheTableCannotSpellMatchesNothing) {
   log_.lines.clear();
   Run("☃");
   EXPECT_EQ(LogLine(5), "Id field ☃ not found, using default");
+}
+
+// A table that declares no encoding is read as code page 932; when the text
+// the run reads (field names, the layer field's values) is UTF-8 or no code
+// page 932 at all, one warning names the likely encoding.
+TEST_F(TableEncoding, UndeclaredTextThatIsNoCodePage932IsWarnedOfOnce) {
+  const struct {
+    const char* declared;
+    const char* field;   // the first field's name
+    const char* value;   // the layer field's, in three rows
+    const char* given;   // the encoding given for the run
+    const char* likely;  // the warning's, none when null
+  } cases[] = {
+      {"", "名称", "東京都", "", "UTF-8"},  // UTF-8 that reads as code page 932 by chance
+      {"LDID/0", "CODE", "東京都千代田区", "", "UTF-8"},   // the values alone
+      {"LDID/87", "CODE", "M\xFCller", "", "1252"},        // Latin-1
+      {"LDID/87", "caf\xE9", "x", "", "1252"},             // a field name alone
+      {"", "\x96\xBC", "\x8F\x5C|\x83\x65", "", nullptr},  // code page 932: 名, 十|テ
+      {"UTF-8", "名称", "東京都", "", nullptr},            // declared
+      {"LDID/19", "CODE", "\xFF\xFF", "", nullptr},        // declared by its language byte
+      {"", "名称", "東京都", "UTF-8", nullptr},            // given
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(Base() + ".cpg");
+    {
+      ShapefileBuilder shp(Base(), SHPT_POINT, c.declared);
+      shp.AddField(c.field, FTString, 10);
+      const int layer = shp.AddField("V", FTString, 30);
+      for (int i = 0; i < 3; ++i) {
+        shp.AddPoint(i, i);
+        shp.SetString(i, layer, c.value + std::string(i == 2 ? "!" : ""));
+      }
+    }
+    log_.lines.clear();
+    Run("V", "ELEV", c.given);
+    Lines warnings;
+    for (const std::string& line : log_.lines) {
+      if (line.starts_with("警告：")) warnings.push_back(line);
+    }
+    EXPECT_EQ(warnings, c.likely ? Lines{EncodingDoubtWarning(c.likely)} : Lines{})
+        << c.declared << " " << c.value;
+    EXPECT_EQ(Layers().size(), 3u);
+  }
+  EXPECT_NE(EncodingDoubtWarning("UTF-8").find("--encoding UTF-8"), std::string::npos);
+}
+
+// The Shift-JIS shapefiles at hand give no such warning.
+TEST_F(TableEncoding, RealShiftJisTablesRaiseNoDoubt) {
+  for (const std::string& base : {std::string(DRAVIK_TEST_DATA) + "/xjr-shift-jis/shift_jis",
+                                  std::string(DRAVIK_TEST_DATA) + "/../../samples/shift_jis"}) {
+    for (const char* layerField : {"", "書籍名", "著者"}) {
+      log_.lines.clear();
+      ConversionOptions options = Options(base);
+      options.layerFieldText = layerField;
+      ConvertShapefile(options, log_);
+      for (const std::string& line : log_.lines) EXPECT_FALSE(line.starts_with("警告")) << line;
+      EXPECT_EQ(Layers().size(), 6u);
+    }
+  }
 }
 
 TEST_F(TableEncoding, UnknownGivenEncodingStopsTheRun) {
