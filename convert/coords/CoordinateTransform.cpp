@@ -1,5 +1,7 @@
 #include "convert/coords/CoordinateTransform.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
@@ -30,6 +32,25 @@ std::string WithCrsTypeIfNeeded(const std::string& text) {
   if (projString && text.find("type=crs") == std::string::npos) return text + " +type=crs";
   return text;
 }
+
+// Text that PROJ reads by its form: an authority code, URN or URL
+// ("EPSG:6677"), a PROJ string, PROJJSON. WKT is told apart by PROJ. Any
+// other text is taken for a CRS's name.
+bool HasCrsForm(std::string_view text) {
+  const bool code = text.find(':') != std::string_view::npos &&
+                    text.find_first_of(" \t\r\n") == std::string_view::npos;
+  return code || StartsWith(text, "+") || StartsWith(text, "proj=") || StartsWith(text, "{");
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// How many close candidates a message names at most.
+constexpr int kCandidates = 5;
 
 std::string WithReason(std::string message, const std::string& reason) {
   if (!reason.empty()) message += "（" + reason + "）";
@@ -68,8 +89,53 @@ struct CoordinateTransform::Session {
     return name != nullptr ? name : "";
   }
 
+  // "EPSG:6677 JGD2011 / Japan Plane Rectangular CS IX"
+  std::string CrsLabel(const PJ* crs) const {
+    const char* authority = proj.getIdAuthName(crs, 0);
+    const char* code = proj.getIdCode(crs, 0);
+    std::string label = authority != nullptr && code != nullptr
+                            ? std::string(authority) + ":" + code + " "
+                            : std::string();
+    return label + CrsName(crs);
+  }
+
+  // The CRSs of PROJ's database whose names are close to `name`, for a
+  // message.
+  std::string Candidates(const std::string& name) {
+    const PJ_TYPE types[] = {PJ_TYPE_CRS};
+    const ProjListPtr list(proj.createFromName(context.get(), nullptr, name.c_str(), types, 1, 1,
+                                               kCandidates, nullptr),
+                           ProjListDestroyer{&proj});
+    std::string candidates;
+    const int count = list ? proj.listGetCount(list.get()) : 0;
+    for (int i = 0; i < count; ++i) {
+      const ProjObjectPtr crs = Object(proj.listGet(context.get(), list.get(), i));
+      if (crs) candidates += (candidates.empty() ? "" : ", ") + CrsLabel(crs.get());
+    }
+    return candidates;
+  }
+
+  // A CRS given by its name, which must be the name of the CRS that PROJ
+  // takes for it (letter case aside): PROJ's search also takes a CRS whose
+  // name merely holds the text ("foo" finds "Amersfoort"). Where several
+  // share the name ("JGD2011": geocentric, 3D and 2D), PROJ's choice stands.
+  ProjObjectPtr CrsNamed(const std::string& name, const char* role) {
+    ProjObjectPtr object = Object(proj.create(context.get(), name.c_str()));
+    if (object && proj.isCrs(object.get()) && EqualIgnoringCase(CrsName(object.get()), name)) {
+      return object;
+    }
+    const std::string candidates = Candidates(name);
+    throw ENotACrs(WithReason(
+        std::string(role) + "の座標系が分かりません: " + name,
+        candidates.empty() ? "この名前の座標系はありません" : "近い名前: " + candidates));
+  }
+
   ProjObjectPtr Crs(const CrsText& crs, const char* role) {
     lastError.clear();
+    if (crs.prjPath.empty() && !HasCrsForm(crs.text) &&
+        proj.guessWktDialect(context.get(), crs.text.c_str()) == PJ_GUESSED_NOT_WKT) {
+      return CrsNamed(crs.text, role);
+    }
     ProjObjectPtr object =
         Object(proj.create(context.get(), WithCrsTypeIfNeeded(crs.text).c_str()));
     if (object && proj.isCrs(object.get())) return object;

@@ -22,6 +22,13 @@ struct ProjFunctions {
   decltype(&proj_normalize_for_visualization) normalizeForVisualization;
   decltype(&proj_trans_generic) transGeneric;
   decltype(&proj_trans_bounds) transBounds;
+  decltype(&proj_context_guess_wkt_dialect) guessWktDialect;
+  decltype(&proj_create_from_name) createFromName;
+  decltype(&proj_list_get_count) listGetCount;
+  decltype(&proj_list_get) listGet;
+  decltype(&proj_list_destroy) listDestroy;
+  decltype(&proj_get_id_auth_name) getIdAuthName;
+  decltype(&proj_get_id_code) getIdCode;
 };
 
 // The module's one entry point, found by this name.

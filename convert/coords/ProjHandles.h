@@ -17,7 +17,12 @@ struct ProjObjectDestroyer {
   const ProjFunctions* proj = nullptr;
   void operator()(PJ* object) const noexcept { proj->destroy(object); }
 };
+struct ProjListDestroyer {
+  const ProjFunctions* proj = nullptr;
+  void operator()(PJ_OBJ_LIST* list) const noexcept { proj->listDestroy(list); }
+};
 using ProjContextPtr = std::unique_ptr<PJ_CONTEXT, ProjContextDestroyer>;
 using ProjObjectPtr = std::unique_ptr<PJ, ProjObjectDestroyer>;
+using ProjListPtr = std::unique_ptr<PJ_OBJ_LIST, ProjListDestroyer>;
 
 }  // namespace dravik

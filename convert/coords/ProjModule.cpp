@@ -17,6 +17,13 @@ dravik_get_proj_functions() {
       &proj_normalize_for_visualization,
       &proj_trans_generic,
       &proj_trans_bounds,
+      &proj_context_guess_wkt_dialect,
+      &proj_create_from_name,
+      &proj_list_get_count,
+      &proj_list_get,
+      &proj_list_destroy,
+      &proj_get_id_auth_name,
+      &proj_get_id_code,
   };
   return &functions;
 }

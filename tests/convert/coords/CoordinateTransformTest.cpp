@@ -137,6 +137,54 @@ TEST(CoordinateTransform, TypedTextThatIsNoCrsIsAUsageError) {
             std::string::npos);
 }
 
+// Typed text is a code, WKT, PROJJSON, a PROJ string, or the name of the
+// CRS PROJ takes for it, letter case aside; a name PROJ merely finds part of
+// is refused, naming close candidates.
+TEST(CoordinateTransform, TypedNameMustBeTheCrsNameItself) {
+  const struct {
+    const char* text;
+    const char* name;    // the target's name, when accepted
+    const char* reason;  // the refusal's reason, when refused
+  } cases[] = {
+      {"JGD2011 / Japan Plane Rectangular CS IX", "JGD2011 / Japan Plane Rectangular CS IX",
+       nullptr},
+      {"jgd2011 / japan plane rectangular cs ix", "JGD2011 / Japan Plane Rectangular CS IX",
+       nullptr},
+      {"EPSG:6677", "JGD2011 / Japan Plane Rectangular CS IX", nullptr},
+      {"urn:ogc:def:crs:EPSG::6677", "JGD2011 / Japan Plane Rectangular CS IX", nullptr},
+      {"+proj=utm +zone=54 +datum=WGS84", "unknown", nullptr},
+      {"GEOGCS[\"GCS_JGD_2011\",DATUM[\"D_JGD_2011\",SPHEROID[\"GRS_1980\",6378137.0,"
+       "298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]",
+       "JGD2011", nullptr},
+      {"foo", nullptr, "（近い名前: EPSG:4289 Amersfoort, "},
+      {"Japan Plane Rectangular CS IX", nullptr, "（近い名前: "},
+      {"qqqqzzzz", nullptr, "（この名前の座標系はありません）"},
+  };
+  for (const auto& c : cases) {
+    if (c.name != nullptr) {
+      const CoordinateTransform transform({"EPSG:6668", ""}, {c.text, ""});
+      EXPECT_EQ(transform.TargetName(), c.name) << c.text;
+      continue;
+    }
+    const Failure f = FailureOf({"EPSG:6668", ""}, {c.text, ""});
+    EXPECT_TRUE(f.notACrs) << c.text;
+    EXPECT_EQ(f.message.rfind(std::string("変換先の座標系が分かりません: ") + c.text + c.reason, 0),
+              0u)
+        << f.message;
+  }
+  // PROJJSON, as projinfo writes it.
+  const CoordinateTransform json(
+      {"EPSG:6668", ""},
+      {R"({"type": "GeographicCRS", "name": "JGD2011", "datum": {"type": "GeodeticReferenceFrame",)"
+       R"( "name": "Japanese Geodetic Datum 2011", "ellipsoid": {"name": "GRS 1980",)"
+       R"( "semi_major_axis": 6378137, "inverse_flattening": 298.257222101}},)"
+       R"( "coordinate_system": {"subtype": "ellipsoidal", "axis": [)"
+       R"({"name": "Geodetic latitude", "abbreviation": "Lat", "direction": "north", "unit": "degree"},)"
+       R"({"name": "Geodetic longitude", "abbreviation": "Lon", "direction": "east", "unit": "degree"}]}})",
+       ""});
+  EXPECT_EQ(json.TargetName(), "JGD2011");
+}
+
 TEST(CoordinateTransform, PrjFileThatIsNoCrsIsARunFailureNamingTheFile) {
   Failure f = FailureOf({"GEOGCS[\"broken\"", "/data/roads.prj"}, {"EPSG:6677", ""});
   EXPECT_FALSE(f.notACrs);
