@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -23,8 +26,10 @@
 #include "cli/StopSignals.h"
 #include "cmdline/CommandLineText.h"
 #include "convert/ConversionCancelled.h"
+#include "convert/MissingIndexFile.h"
 #include "convert/coords/CrsError.h"
 #include "convert/run/ConvertShapefile.h"
+#include "convert/run/NamedFields.h"
 #include "rtl/NumberParse.h"
 #include "rtl/PathExt.h"
 #include "rtl/StrToInt.h"
@@ -42,12 +47,16 @@ std::string UserDecimalSeparator() {
   return separator.empty() ? "." : separator;
 }
 
-// The run would take text that is no number for a limit of -1 and convert
-// nothing; on the command line that is a mistake worth a usage error.
+std::string NotFromZeroUp(const CommandLineText& text, const std::string& value) {
+  return text("0 以上の数ではありません: \"", "not a number from 0 up: \"") + value + "\"";
+}
+
+// The run would take text that is no number, or a negative limit, for no
+// record at all; on the command line that is a mistake worth a usage error.
 std::string CheckMaxElements(const CommandLineText& text, const std::string& value) {
-  return ParseMaxElementCount(value)
-             ? std::string()
-             : text("数値ではありません: \"", "not a number: \"") + value + "\"";
+  const std::optional<std::int32_t> count = ParseMaxElementCount(value);
+  if (!count) return text("数値ではありません: \"", "not a number: \"") + value + "\"";
+  return *count < 0 ? NotFromZeroUp(text, value) : std::string();
 }
 
 // More formatting threads than this gain nothing: one thread reads them all.
@@ -72,9 +81,8 @@ std::string CheckPositive(const CommandLineText& text, const std::string& value,
   if (number && std::isfinite(*number) && (*number > 0 || (zeroAllowed && *number == 0))) {
     return std::string();
   }
-  return (zeroAllowed ? text("0 以上の数ではありません: \"", "not a number from 0 up: \"")
-                      : text("正の数ではありません: \"", "not a number above 0: \"")) +
-         value + "\"";
+  return zeroAllowed ? NotFromZeroUp(text, value)
+                     : text("正の数ではありません: \"", "not a number above 0: \"") + value + "\"";
 }
 
 std::string CheckFieldName(const CommandLineText& text, const std::string& value) {
@@ -105,14 +113,61 @@ std::string DrawingName(const std::string& shapefile) {
   return SplitFolderAndName(RemoveFileExt(shapefile)).second;
 }
 
-// The shapefiles of --output-dir with their drawings in `folder`. Two
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HasShpExtension(const std::string& name) {
+  if (name.size() <= 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".shp";
+}
+
+// The main files directly inside `folder`, in the order of their names;
+// none is a usage error, as a path that names no file is.
+std::vector<std::string> ShapefilesIn(const std::string& folder, const CommandLineText& text) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code notAFile;
+    if (HasShpExtension(name) && entry.is_regular_file(notAFile)) names.push_back(name);
+  }
+  if (error) {
+    throw CLI::ValidationError("SHAPEFILE", text("フォルダを読めません: ", "cannot read folder: ") +
+                                                folder + " (" + error.message() + ")");
+  }
+  if (names.empty()) {
+    throw CLI::ValidationError(
+        "SHAPEFILE",
+        text("シェープファイル (.shp) がありません: ", "holds no .shp file: ") + folder);
+  }
+  std::sort(names.begin(), names.end());
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  for (std::string& name : names) name = prefix + name;
+  return names;
+}
+
+// The shapefiles of --output-dir with their drawings in `folder`: each
+// argument a shapefile or a folder of them. Two
 // shapefiles that would give the same drawing are refused before anything
 // is converted, like a path that names no file.
 std::vector<Job> BatchJobs(const std::vector<std::string>& shapefiles, const std::string& folder,
                            const CommandLineText& text) {
+  std::vector<std::string> expanded;
+  for (const std::string& argument : shapefiles) {
+    if (!IsFolder(argument)) {
+      expanded.push_back(argument);
+      continue;
+    }
+    const std::vector<std::string> inside = ShapefilesIn(argument, text);
+    expanded.insert(expanded.end(), inside.begin(), inside.end());
+  }
   std::vector<Job> jobs;
   std::map<std::string, std::string> shapefileOfDrawing;
-  for (const std::string& shapefile : shapefiles) {
+  for (const std::string& shapefile : expanded) {
     const std::string name = DrawingName(shapefile);
     if (name.empty()) {
       throw CLI::ValidationError("SHAPEFILE",
@@ -131,10 +186,8 @@ std::vector<Job> BatchJobs(const std::vector<std::string>& shapefiles, const std
 }
 
 std::string CheckFolder(const CommandLineText& text, const std::string& value) {
-  struct stat st {};
-  return ::stat(value.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
-             ? std::string()
-             : text("フォルダがありません: ", "no such folder: ") + value;
+  return IsFolder(value) ? std::string()
+                         : text("フォルダがありません: ", "no such folder: ") + value;
 }
 
 // The shapefiles and drawings that the arguments name: SHAPEFILE and DXF, or
@@ -166,6 +219,39 @@ std::vector<Job> Jobs(const CLI::App& app, CLI::Option& shapefile, CLI::Option& 
   return BatchJobs(shapefiles, outputDir, text);
 }
 
+std::string Listed(const std::vector<std::string>& names, const CommandLineText& text) {
+  if (names.empty()) return text("フィールドなし", "none");
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
+// A field named on the command line that a table lacks would give every
+// record a layer of its own (or every vertex Z 0) without a word: refused
+// before anything is converted, with the table's fields. A table that cannot
+// be read is left to the run, which says why.
+void CheckNamedFieldsOfJobs(const std::vector<Job>& jobs, ConversionOptions options,
+                            bool elevationFieldNamed, const CommandLineText& text) {
+  for (const Job& job : jobs) {
+    options.shapefilePath = job.shapefile;
+    NamedFieldCheck check;
+    try {
+      check = CheckNamedFields(options, elevationFieldNamed);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (check.missing.empty()) continue;
+    const MissingField& missing = check.missing.front();
+    const std::string table = RemoveFileExt(job.shapefile) + ".dbf";
+    throw CLI::ValidationError(
+        missing.role == NamedFieldRole::kLayer ? "--layer-field" : "--elevation-field",
+        text("属性フィールド \"", "no attribute field \"") + missing.name +
+            text("\" がありません (", "\" in ") + table +
+            text(" のフィールド: ", "; its fields: ") + Listed(check.tableFields, text) +
+            text(")", ""));
+  }
+}
+
 bool StopRequested(const CommandConsole& console) {
   return console.stopRequested != nullptr && console.stopRequested->load();
 }
@@ -188,7 +274,9 @@ struct JobSettings {
 int ConvertJobs(const std::vector<Job>& jobs, ConversionOptions options,
                 const JobSettings& settings, const CommandLineText& text, std::ostream& out,
                 std::ostream& err, const ConvertFunction& convert, const CommandConsole& console) {
-  ProgressBar bar(err, text, {settings.progress, console.errIsTerminal, console.errColumns, [] {
+  // --quiet keeps the bar back too, unless --progress asks for it.
+  const bool terminal = console.errIsTerminal && !settings.quiet;
+  ProgressBar bar(err, text, {settings.progress, terminal, console.errColumns, [] {
                                 return std::chrono::steady_clock::now();
                               }});
   StdoutLog log(settings.quiet ? nullptr : &out, err, UserDecimalSeparator(),
@@ -233,6 +321,11 @@ int ConvertJobs(const std::vector<Job>& jobs, ConversionOptions options,
                "name the source system with --from-crs (EPSG:6668 for JGD2011 latitude/"
                "longitude)"));
       ++failures;
+    } catch (const EMissingIndexFile& e) {
+      report(which + e.what() +
+             text("（--restore-index を付ければ .shp から作り直して変換します）",
+                  " (--restore-index converts it with an index rebuilt from the .shp)"));
+      ++failures;
     } catch (const std::exception& e) {
       report(which + e.what());
       ++failures;
@@ -262,11 +355,18 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
   app.add_option("--layer-field", options.layerFieldText,
                  text("値を画層名にする属性フィールドの名前 (大文字小文字も空白もそのまま比べる)",
                       "Attribute field whose values name the layers (exact name, case matters)"));
-  app.add_option(
-         "--elevation-field", options.elevationField,
-         text("値を各レコードの Z にする属性フィールドの名前 (大文字小文字も空白もそのまま比べる)",
-              "Attribute field whose values give each record's Z (exact name, case matters)"))
-      ->capture_default_str();
+  CLI::Option* elevationFieldOption =
+      app.add_option(
+             "--elevation-field", options.elevationField,
+             text("値を各レコードの Z にする属性フィールドの名前 "
+                  "(大文字小文字も空白もそのまま比べる)",
+                  "Attribute field whose values give each record's Z (exact name, case matters)"))
+          ->capture_default_str();
+  app.add_flag("--restore-index", options.restoreIndex,
+               text("インデックス (.shx) を .shp から作り直して変換する (一時フォルダに作り、"
+                    "シェープファイルのフォルダには何も書かない)",
+                    "Read the records through an index rebuilt from the .shp, for a missing or "
+                    "damaged .shx (made in the temporary folder, never beside the shapefile)"));
   app.add_flag("--z-from-geometry", options.zFromGeometry,
                text("Z 付きの型とマルチパッチでは頂点ごとの Z を、ほかの型ではレコードの標高を書く",
                     "Write each vertex's own Z for the Z types and multipatches, the record's "
@@ -388,8 +488,15 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     if (!pointCircles.empty()) options.pointCircleRadius = *ParseDecimal(pointCircles);
     if (!labelHeight.empty()) options.labelHeight = *ParseDecimal(labelHeight);
     jobs = Jobs(app, *shapefileArgument, *dxfArgument, outputDir, text);
+    CheckNamedFieldsOfJobs(jobs, options, elevationFieldOption->count() > 0, text);
   } catch (const CLI::ParseError& e) {
     return text.Exit(app, e, out, err);
+  }
+  if (ParseMaxElementCount(options.maxElementCountText) == 0) {
+    err << "dravik-convert: "
+        << text("警告: --max-elements が 0 なので、どのレコードも変換しません",
+                "warning: --max-elements 0 converts no record")
+        << '\n';
   }
   return ConvertJobs(jobs, options, {outputDirOption->count() > 0, progress, quiet}, text, out, err,
                      convert, console);

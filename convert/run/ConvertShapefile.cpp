@@ -20,10 +20,12 @@
 #include "convert/coords/PrjFile.h"
 #include "convert/labels/LabelPlace.h"
 #include "convert/run/AttributeFields.h"
+#include "convert/run/EncodingDoubt.h"
 #include "convert/run/FormattingPipeline.h"
 #include "convert/run/LayerCatalogue.h"
 #include "convert/run/OutputPathCheck.h"
 #include "convert/run/RecordValues.h"
+#include "convert/run/TableEncodingChoice.h"
 #include "convert/run/TraceFile.h"
 #include "convert/shapefile/AttributeTable.h"
 #include "convert/shapefile/ShapeFile.h"
@@ -31,6 +33,7 @@
 #include "dxf/DxfFile.h"
 #include "dxf/DxfLayerText.h"
 #include "dxf/ShapeTypeGroups.h"
+#include "rtl/HalfWidthNumber.h"
 #include "rtl/InOutError.h"
 #include "rtl/NumberFormat.h"
 #include "rtl/PathExt.h"
@@ -84,7 +87,8 @@ class ConversionRun {
   void UseLayerPrefix(const TextEncoding& encoding);
   void CollectLayers(const TextEncoding& encoding);
   void CollectLayersOf(AttributeFields& fields, std::int32_t first, std::int32_t end,
-                       LayerCatalogue& catalogue, const std::atomic<bool>* stop);
+                       LayerCatalogue& catalogue, EncodingDoubt& doubt,
+                       const std::atomic<bool>* stop);
   void ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape);
   void ConvertRecords(std::int32_t recordCount);
   ShapeRecord ReadRecord(std::int32_t recordIndex, bool& layerFromTable, double& elevation);
@@ -93,7 +97,6 @@ class ConversionRun {
   void PlaceLabel(std::int32_t recordIndex, const ShapeRecord& shape, RecordBatch& batch);
   void WriteBatch(const RecordBatch& batch);
   void BatchWritten(const RecordBatch& batch);
-  TextEncoding TableEncoding() const;
   // Reports progress and raises EConversionCancelled when the run is asked to stop.
   void Check(std::int32_t recordsDone);
 
@@ -119,6 +122,7 @@ class ConversionRun {
   // The box of the vertices written, where it is not the shapefile's.
   Box written_{kInfinity, kInfinity, -kInfinity, -kInfinity};
   NumberedLayers numbered_;
+  EncodingDoubt encodingDoubt_{false};
   std::unique_ptr<LayerCatalogue> catalogue_;  // the layer field's layers
   TextEncoding encoding_;                      // the attribute table's
   int labelField_ = -1;                        // none when below 0
@@ -130,9 +134,9 @@ class ConversionRun {
   std::uint64_t bytesTold_ = 0;
 };
 
-std::string BoundsText(const double* bounds, const std::string& separator) {
+std::string BoundsText(const double* bounds, int count, const std::string& separator) {
   std::string text;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < count; ++i) {
     if (i > 0) text += ' ';
     text += FormatFixed(bounds[i], 5, 17, false, separator);
   }
@@ -174,10 +178,12 @@ void ConversionRun::Run() {
   shapePath_ = baseName + ".shp";
   tablePath_ = baseName + ".dbf";
 
-  CheckShapefileBeforeOpening(baseName);
-  shapes_ = std::make_unique<ShapeFile>(baseName);
+  CheckShapefileBeforeOpening(baseName, options_.restoreIndex);
+  shapes_ = std::make_unique<ShapeFile>(baseName, options_.restoreIndex);
   table_ = std::make_unique<AttributeTable>(baseName);
-  const TextEncoding encoding = TableEncoding();
+  const TextEncoding encoding = ChooseTableEncoding(options_.encoding, *table_, tablePath_);
+  encodingDoubt_ = EncodingDoubt(options_.encoding.empty() && DeclaresNoEncoding(*table_));
+  for (const TableField& field : table_->Fields()) encodingDoubt_.Look(field.name);
   encoding_ = encoding;
   CheckDrawingOptions();
   FindLabelField(encoding);
@@ -224,6 +230,9 @@ void ConversionRun::Run() {
 
   recordsTotal_ = std::max(0, std::min(recordCount, maxElements));
   CollectLayers(encoding);
+  if (const std::string warning = encodingDoubt_.TakeWarning(); !warning.empty()) {
+    log_.Warn(warning);
+  }
   dxf_.WriteDxfHeader({box.minX, box.minY, box.maxX, box.maxY}, catalogue_.get(),
                       options_.layerColors, movesVertices_);
   bytesTold_ = dxf_.BytesWritten();
@@ -237,6 +246,12 @@ void ConversionRun::Run() {
   if (movesVertices_) {
     const Box& b = written_.minX <= written_.maxX ? written_ : box;
     dxf_.FillExtents({b.minX, b.minY, b.maxX, b.maxY});
+    // The box above is the shapefile's; this is the drawing's.
+    const std::string separator = log_.DecimalSeparator();
+    const double min[] = {b.minX, b.minY};
+    const double max[] = {b.maxX, b.maxY};
+    log_.AppendLine("図面の最小：" + BoundsText(min, 2, separator));
+    log_.AppendLine("図面の最大：" + BoundsText(max, 2, separator));
   }
   trace_.Close();
   if (const int err = dxf_.CloseDxfFile(); err != 0) {
@@ -355,24 +370,25 @@ void ConversionRun::CollectLayers(const TextEncoding& encoding) {
   // own; where the run keeps to one thread, or the table is small, on this one.
   constexpr std::int32_t kRecordsWorthAThread = 1 << 16;
   if (options_.formatThreads < 1 || recordsTotal_ < kRecordsWorthAThread) {
-    CollectLayersOf(fields_, 0, recordsTotal_, *catalogue_, nullptr);
+    CollectLayersOf(fields_, 0, recordsTotal_, *catalogue_, encodingDoubt_, nullptr);
     catalogue_->Finish();
     return;
   }
   const std::int32_t half = recordsTotal_ / 2;
   LayerCatalogue secondHalf(encoding, numeric);
+  EncodingDoubt secondDoubt(encodingDoubt_.Watching());
   const std::unique_ptr<TableLayers> table = TableLayersOf();
   std::atomic<bool> stop{false};
   std::exception_ptr failure;
   std::thread reader([&] {
     try {
-      CollectLayersOf(table->fields, half, recordsTotal_, secondHalf, &stop);
+      CollectLayersOf(table->fields, half, recordsTotal_, secondHalf, secondDoubt, &stop);
     } catch (...) {
       failure = std::current_exception();
     }
   });
   try {
-    CollectLayersOf(fields_, 0, half, *catalogue_, nullptr);
+    CollectLayersOf(fields_, 0, half, *catalogue_, encodingDoubt_, nullptr);
   } catch (...) {
     stop = true;
     reader.join();
@@ -382,6 +398,7 @@ void ConversionRun::CollectLayers(const TextEncoding& encoding) {
   Check(0);  // a stop asked for while the other thread read
   if (failure) std::rethrow_exception(failure);
   catalogue_->Append(secondHalf);
+  encodingDoubt_.Take(secondDoubt);
   catalogue_->Finish();
 }
 
@@ -390,7 +407,8 @@ void ConversionRun::CollectLayers(const TextEncoding& encoding) {
 // and may stop the run; on another, it ends early once `stop` is set or a
 // stop is asked for.
 void ConversionRun::CollectLayersOf(AttributeFields& fields, std::int32_t first, std::int32_t end,
-                                    LayerCatalogue& catalogue, const std::atomic<bool>* stop) {
+                                    LayerCatalogue& catalogue, EncodingDoubt& doubt,
+                                    const std::atomic<bool>* stop) {
   std::int32_t i = first;
   while (i < end && fields.HasRow(i)) {
     if (stop == nullptr) {
@@ -402,32 +420,27 @@ void ConversionRun::CollectLayersOf(AttributeFields& fields, std::int32_t first,
     }
     const AttributeTable::FieldColumn column = fields.LayerFieldColumnFrom(i);
     if (column.rows == 0) {
-      catalogue.AddLayer(fields.RecordLayerName(i++));
+      const RecordLayer layer = fields.RecordLayerName(i++);
+      doubt.Look(layer.text);
+      catalogue.AddLayer(layer);
       continue;
     }
     const std::int32_t rows = std::min(end - i, column.rows);
+    // Each distinct value is looked at once, when it first comes.
     catalogue.AddColumn(column.bytes, column.stride, column.size, rows,
-                        [&](std::string_view field) { return fields.LayerOfFieldBytes(field); });
+                        [&](std::string_view field) {
+                          doubt.Look(field);
+                          return fields.LayerOfFieldBytes(field);
+                        });
     i += rows;
   }
-}
-
-// The encoding given for the run, or else the one the table declares.
-TextEncoding ConversionRun::TableEncoding() const {
-  if (options_.encoding.empty()) {
-    const std::optional<std::string> declared = table_->DeclaredCodePage();
-    return DeclaredTextEncoding(declared ? declared->c_str() : nullptr);
-  }
-  std::optional<TextEncoding> given = RecogniseTextEncoding(options_.encoding);
-  if (!given) throw EConversionError("文字コードが不明です: " + options_.encoding, tablePath_);
-  return *given;
 }
 
 void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,
                                const double* minBound, const double* maxBound) {
   const std::string separator = log_.DecimalSeparator();
-  log_.AppendLine("最小：" + BoundsText(minBound, separator));
-  log_.AppendLine("最大：" + BoundsText(maxBound, separator));
+  log_.AppendLine("最小：" + BoundsText(minBound, 4, separator));
+  log_.AppendLine("最大：" + BoundsText(maxBound, 4, separator));
   log_.AppendLine("オブジェクト数： " + FormatInt(recordCount));
   log_.AppendLine(std::string("タイプ：") + ShapeFile::TypeName(shapeType));
 }
@@ -615,9 +628,10 @@ void ConversionRun::ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& sha
 }  // namespace
 
 std::optional<std::int32_t> ParseMaxElementCount(const std::string& maxElementCountText) {
-  if (Trim(maxElementCountText).empty()) return kNoLimit;
+  const std::string text = HalfWidthNumberText(maxElementCountText);
+  if (Trim(text).empty()) return kNoLimit;
   // The text as given, not trimmed: a trailing blank makes it no number.
-  return TryStrToInt(maxElementCountText);
+  return TryStrToInt(text);
 }
 
 std::int32_t MaxElementCount(const std::string& maxElementCountText) {

@@ -25,7 +25,8 @@ void ConvertShapefile(const ConversionOptions& options, ConversionLog& log);
 using ConvertFunction = std::function<void(const ConversionOptions&, ConversionLog&)>;
 
 // The record limit that the maximum element count text gives: no limit
-// (2147483647) when it is blank, std::nullopt when it is no number.
+// (2147483647) when it is blank, std::nullopt when it is no number. Full-width
+// digits, "＄" and "０ｘ" count as their ASCII forms (HalfWidthNumberText).
 std::optional<std::int32_t> ParseMaxElementCount(const std::string& maxElementCountText);
 
 // The record limit as the run takes it: -1 when the text is no number.

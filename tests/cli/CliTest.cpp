@@ -12,9 +12,11 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/ConvertCommand.h"
+#include "convert/run/EncodingDoubt.h"
 #include "tests/support/Cs2cs.h"
 #include "tests/support/GeoFixtures.h"
 #include "tests/support/ProcessGuards.h"
@@ -203,11 +205,95 @@ TEST_F(DravikConvert, MaxElementsThatIsNoNumberIsAUsageError) {
     EXPECT_FALSE(FileExists(dir_ / "out.dxf")) << text;
   }
   // Blank is no limit, and the run's own integer rules hold for the rest.
-  for (const char* text : {"", " ", " 1", "$1", "0x1", "-1"}) {
+  for (const char* text : {"", " ", " 1", "$1", "0x1"}) {
     Result r =
         Run(std::string("--max-elements '") + text + "' " + Quoted("roads") + " " + Quoted("out"));
     EXPECT_EQ(r.exitCode, 0) << text << ": " << r.err;
   }
+}
+
+// Each input that would waste a run, or surprise, is refused before anything
+// is created, or goes on with a warning; the message names the cause.
+TEST_F(DravikConvert, InputsAreRefusedOrWarnedOfBeforeTheRun) {
+  for (const char* ext : {".shp", ".dbf"}) {
+    WriteFile(dir_ / ("noindex" + std::string(ext)), ReadFile(dir_ / ("roads" + std::string(ext))));
+  }
+  {
+    ShapefileBuilder tokyo(dir_ / "tokyo", SHPT_POINT);
+    tokyo.AddPoint(139.7671, 35.6812);
+  }
+  const std::string roads = Quoted("roads") + " " + Quoted("out");
+  const std::string noIndex = Quoted("noindex") + " " + Quoted("out");
+  const std::string table = dir_ / "roads.dbf";
+  const struct {
+    std::string arguments;
+    int exitCode;
+    std::string err;  // the whole of standard error
+  } cases[] = {
+      {"--max-elements abc " + roads, 2, "dravik-convert: --max-elements: not a number: \"abc\"\n"},
+      {"--max-elements -1 " + roads, 2,
+       "dravik-convert: --max-elements: not a number from 0 up: \"-1\"\n"},
+      {"--max-elements '$FFFFFFFF' " + roads, 2,
+       "dravik-convert: --max-elements: not a number from 0 up: \"$FFFFFFFF\"\n"},
+      {"--max-elements ０ " + roads, 0,
+       "dravik-convert: warning: --max-elements 0 converts no record\n"},
+      {"--max-elements '０ｘ１０' " + roads, 0, ""},
+      {"--layer-field 書籍 " + roads, 2,
+       "dravik-convert: --layer-field: no attribute field \"書籍\" in " + table +
+           "; its fields: NAME\n"},
+      {"--layer-field 'NAME ' " + roads, 2,
+       "dravik-convert: --layer-field: no attribute field \"NAME \" in " + table +
+           "; its fields: NAME\n"},
+      {"--elevation-field ELEV " + roads, 2,
+       "dravik-convert: --elevation-field: no attribute field \"ELEV\" in " + table +
+           "; its fields: NAME\n"},
+      {"--layer-field NAME --elevation-field NAME " + roads, 0, ""},
+      {noIndex, 1,
+       "dravik-convert: インデックスファイル (.shx) が見つかりません: " + dir_ / "noindex.shx" +
+           " (--restore-index converts it with an index rebuilt from the .shp)\n"},
+      {"--restore-index " + noIndex, 0, ""},
+      {"--to-crs foo --from-crs EPSG:6668 " + roads, 2,
+       "dravik-convert: 変換先の座標系が分かりません: foo"},
+      {"--to-crs 'JGD2011 / Japan Plane Rectangular CS IX' --from-crs EPSG:6668 " +
+           Quoted("tokyo") + " " + Quoted("out"),
+       0, ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir_ / "out.dxf");
+    const Result r = Run(c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
+    if (c.err.find('\n') != std::string::npos) {
+      EXPECT_EQ(r.err.substr(0, r.err.find("Run dravik-convert --help")), c.err) << c.arguments;
+    } else {
+      EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.arguments << ": " << r.err;
+    }
+    EXPECT_EQ(FileExists(dir_ / "out.dxf"), c.exitCode == 0) << c.arguments;
+  }
+  EXPECT_FALSE(FileExists(dir_ / "noindex.shx"));
+  // In Japanese, with the fields of the table as it spells them.
+  const Result r = Run("--layer-field 書籍 " + roads, "LC_ALL=ja_JP.UTF-8");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "dravik-convert: --layer-field: 属性フィールド \"書籍\" がありません (" + table +
+                " のフィールド: NAME)");
+}
+
+// A table that declares no encoding and holds UTF-8: the warning goes to
+// standard error, --quiet or not, and the drawing is written.
+TEST_F(DravikConvert, EncodingDoubtIsAWarningOnStandardError) {
+  {
+    ShapefileBuilder shp(dir_ / "utf8", SHPT_POINT, "LDID/0");
+    const int name = shp.AddField("NAME", FTString, 20);
+    shp.AddPoint(1, 2);
+    shp.SetString(0, name, "東京都");
+  }
+  for (const char* quiet : {"", "--quiet "}) {
+    const Result r =
+        Run(quiet + std::string("--layer-field NAME ") + Quoted("utf8") + " " + Quoted("utf8"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "dravik-convert: " + EncodingDoubtWarning("UTF-8") + "\n");
+    EXPECT_EQ(r.out.find("警告"), std::string::npos);
+  }
+  EXPECT_TRUE(FileExists(dir_ / "utf8.dxf"));
 }
 
 // The table below declares UTF-8; --encoding overrides it.
@@ -325,8 +411,66 @@ TEST_F(DravikConvert, OutputDirRefusesTwoShapefilesOfOneNameBeforeConvertingAny)
   }
   // A folder that is not there, and a path that names no file.
   EXPECT_EQ(Run("--output-dir " + Quoted("nowhere") + " " + Quoted("roads")).exitCode, 2);
-  EXPECT_EQ(Run("--output-dir " + Quoted("drawings") + " " + Quoted("other/")).exitCode, 2);
+  EXPECT_EQ(Run("--output-dir " + Quoted("drawings") + " " + Quoted("nothing/")).exitCode, 2);
   EXPECT_EQ(Run("--output-dir " + Quoted("drawings")).exitCode, 2);
+}
+
+TEST_F(DravikConvert, OutputDirTakesTheShapefilesOfAFolderInNameOrder) {
+  for (const char* folder : {"drawings", "data", "data/sub", "empty"}) {
+    ASSERT_EQ(::mkdir((dir_ / folder).c_str(), 0700), 0);
+  }
+  const std::pair<const char*, const char*> copies[] = {
+      {"data/b", ".shp"}, {"data/b", ".shx"},     {"data/b", ".dbf"},     {"data/a", ".shp"},
+      {"data/a", ".shx"}, {"data/a", ".dbf"},     {"data/C", ".SHP"},     {"data/C", ".SHX"},
+      {"data/C", ".DBF"}, {"data/sub/d", ".shp"}, {"data/sub/d", ".shx"}, {"data/sub/d", ".dbf"}};
+  for (const auto& [base, ext] : copies) {
+    std::string lower = ext;
+    for (char& c : lower) c = static_cast<char>(std::tolower(c));
+    WriteFile(dir_ / (base + std::string(ext)), ReadFile(dir_ / ("roads" + lower)));
+  }
+  WriteFile(dir_ / "data/notes.txt", "not a shapefile");
+  const Result r = Run("--output-dir " + Quoted("drawings") + " " + Quoted("data"));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> converted;
+  for (std::size_t at = r.out.find("==> "); at != std::string::npos;
+       at = r.out.find("==> ", at + 1)) {
+    converted.push_back(r.out.substr(at + 4, r.out.find(" <==", at) - at - 4));
+  }
+  EXPECT_EQ(converted, (std::vector<std::string>{dir_ / "data/C.SHP", dir_ / "data/a.shp",
+                                                 dir_ / "data/b.shp"}));
+  for (const char* drawing : {"drawings/a.dxf", "drawings/b.dxf", "drawings/C.dxf"}) {
+    EXPECT_TRUE(FileExists(dir_ / drawing)) << drawing;
+  }
+  EXPECT_FALSE(FileExists(dir_ / "drawings/d.dxf"));
+  const Result none = Run("--output-dir " + Quoted("drawings") + " " + Quoted("empty"));
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_EQ(none.err.rfind("dravik-convert: SHAPEFILE: holds no .shp file: " + dir_ / "empty\n", 0),
+            0u)
+      << none.err;
+}
+
+// On a terminal the bar shows once a run lasts; --quiet keeps it back unless
+// --progress asks for it.
+TEST(ConvertCommand, QuietHidesTheProgressBarUnlessAskedFor) {
+  const ConvertFunction slowRun = [](const ConversionOptions& options, ConversionLog&) {
+    options.progress({0, 10, 0});
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    options.progress({5, 10, 1000});
+    options.progress({10, 10, 2000});
+  };
+  CommandConsole console;
+  console.errIsTerminal = true;
+  console.errColumns = [] { return std::size_t{80}; };
+  for (const bool progress : {false, true}) {
+    std::vector<const char*> argv = {"dravik-convert", "--quiet", "a.shp", "b.dxf"};
+    if (progress) argv.insert(argv.begin() + 1, "--progress");
+    std::ostringstream out, err;
+    EXPECT_EQ(
+        RunConvertCommand(static_cast<int>(argv.size()), argv.data(), out, err, slowRun, console),
+        0);
+    EXPECT_EQ(err.str().find("records") != std::string::npos, progress) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
 }
 
 TEST_F(DravikConvert, ProgressForcedIntoAFileEndsItsLine) {
