@@ -243,12 +243,13 @@ void CheckNamedFieldsOfJobs(const std::vector<Job>& jobs, ConversionOptions opti
     if (check.missing.empty()) continue;
     const MissingField& missing = check.missing.front();
     const std::string table = RemoveFileExt(job.shapefile) + ".dbf";
-    throw CLI::ValidationError(
-        missing.role == NamedFieldRole::kLayer ? "--layer-field" : "--elevation-field",
-        text("属性フィールド \"", "no attribute field \"") + missing.name +
-            text("\" がありません (", "\" in ") + table +
-            text(" のフィールド: ", "; its fields: ") + Listed(check.tableFields, text) +
-            text(")", ""));
+    const char* option = missing.role == NamedFieldRole::kLayer       ? "--layer-field"
+                         : missing.role == NamedFieldRole::kElevation ? "--elevation-field"
+                                                                      : "--label-field";
+    throw CLI::ValidationError(option, text("属性フィールド \"", "no attribute field \"") +
+                                           missing.name + text("\" がありません (", "\" in ") +
+                                           table + text(" のフィールド: ", "; its fields: ") +
+                                           Listed(check.tableFields, text) + text(")", ""));
   }
 }
 

@@ -32,12 +32,14 @@ NamedFieldCheck CheckNamedFields(const ConversionOptions& options, bool elevatio
       !HasField(fields, AttributeFields::TypedLayerFieldName(options.layerFieldText, text))) {
     check.missing.push_back({NamedFieldRole::kLayer, options.layerFieldText});
   }
-  if (elevationFieldNamed) {
-    const TableText::Encoded wanted = text.FromUtf8(options.elevationField);
+  const auto checkWhole = [&](NamedFieldRole role, const std::string& name) {
+    const TableText::Encoded wanted = text.FromUtf8(name);
     if (!HasField(fields, wanted.exact ? std::optional(wanted.text) : std::nullopt)) {
-      check.missing.push_back({NamedFieldRole::kElevation, options.elevationField});
+      check.missing.push_back({role, name});
     }
-  }
+  };
+  if (elevationFieldNamed) checkWhole(NamedFieldRole::kElevation, options.elevationField);
+  if (!options.labelField.empty()) checkWhole(NamedFieldRole::kLabel, options.labelField);
   return check;
 }
 

@@ -10,7 +10,7 @@
 
 namespace dravik {
 
-enum class NamedFieldRole { kLayer, kElevation };
+enum class NamedFieldRole { kLayer, kElevation, kLabel };
 
 struct MissingField {
   NamedFieldRole role;
@@ -28,7 +28,8 @@ struct NamedFieldCheck {
 // Opens the attribute table of `options.shapefilePath` in the encoding the
 // run would use and looks for the layer field (unless blank) and, when
 // `elevationFieldNamed` (the user named it rather than taking the default),
-// the elevation field, matched as the run matches them. Raises as the run
+// the elevation field, and the label field (unless empty), matched as the run
+// matches them. Raises as the run
 // does when the table cannot be opened or the encoding is unknown.
 NamedFieldCheck CheckNamedFields(const ConversionOptions& options, bool elevationFieldNamed);
 

@@ -247,6 +247,9 @@ TEST_F(DravikConvert, InputsAreRefusedOrWarnedOfBeforeTheRun) {
       {"--elevation-field ELEV " + roads, 2,
        "dravik-convert: --elevation-field: no attribute field \"ELEV\" in " + table +
            "; its fields: NAME\n"},
+      {"--label-field 書籍 " + roads, 2,
+       "dravik-convert: --label-field: no attribute field \"書籍\" in " + table +
+           "; its fields: NAME\n"},
       {"--layer-field NAME --elevation-field NAME " + roads, 0, ""},
       {noIndex, 1,
        "dravik-convert: インデックスファイル (.shx) が見つかりません: " + dir_ / "noindex.shx" +

@@ -206,11 +206,13 @@ def main(converter, make_inputs, ogrinfo, samples):
             out = os.path.join(tmp, f"case{number}.dxf")
             subprocess.run([converter, "--quiet", *args, base + ".shp", out], check=True, env=env)
             failures += check_drawing(os.path.basename(base), args, base, encoding, out, ogrinfo)
-        # A label field that the table lacks stops the run, and no drawing is made.
+        # A label field that the table lacks is refused, and no drawing is made.
         out = os.path.join(tmp, "missing.dxf")
         run = subprocess.run([converter, "--quiet", "--label-field", "NOPE", sjis + ".shp", out],
                              capture_output=True, text=True, env=env)
-        if run.returncode != 1 or os.path.exists(out) or "NOPE" not in run.stderr:
+        # Refused before the run, as a wrong command line that lists the fields.
+        if run.returncode != 2 or os.path.exists(out) or "NOPE" not in run.stderr \
+                or "書籍名" not in run.stderr:
             failures.append(f"missing label field: exit {run.returncode}, {run.stderr!r}")
     for failure in failures:
         print(failure)

@@ -120,13 +120,17 @@ TEST_F(FieldSelection, NamedFieldsThatTheTableLacksAreListedWithTheTablesFields)
   } cases[] = {
       {"", "ELEV", true, {}},
       {"NAME", "HEIGHT", false, {}},  // the default name, not the user's
-      {"NAM", "HEIGHT", true, {NamedFieldRole::kLayer, NamedFieldRole::kElevation}},
+      {"NAM",
+       "HEIGHT",
+       true,
+       {NamedFieldRole::kLayer, NamedFieldRole::kElevation, NamedFieldRole::kLabel}},
       {"  ", "elev", true, {NamedFieldRole::kElevation}},
   };
   for (const auto& c : cases) {
     ConversionOptions options = Options(Base());
     options.layerFieldText = c.layer;
     options.elevationField = c.elevation;
+    options.labelField = c.layer.starts_with("N") ? c.layer : "";
     const NamedFieldCheck check = CheckNamedFields(options, c.elevationNamed);
     std::vector<NamedFieldRole> roles;
     for (const MissingField& field : check.missing) roles.push_back(field.role);
