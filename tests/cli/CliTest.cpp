@@ -286,7 +286,7 @@ TEST_F(DravikConvert, EncodingDoubtIsAWarningOnStandardError) {
   {
     ShapefileBuilder shp(dir_ / "utf8", SHPT_POINT, "LDID/0");
     const int name = shp.AddField("NAME", FTString, 20);
-    shp.AddPoint(1, 2);
+    shp.AddPoint(1000, 2000);
     shp.SetString(0, name, "東京都");
   }
   for (const char* quiet : {"", "--quiet "}) {

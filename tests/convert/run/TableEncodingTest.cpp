@@ -128,17 +128,14 @@ TEST_F(TableEncoding, UndeclaredTextThatIsNoCodePage932IsWarnedOfOnce) {
       shp.AddField(c.field, FTString, 10);
       const int layer = shp.AddField("V", FTString, 30);
       for (int i = 0; i < 3; ++i) {
-        shp.AddPoint(i, i);
+        shp.AddPoint(1000 + i, 1000 + i);  // metres: no warning of degrees
         shp.SetString(i, layer, c.value + std::string(i == 2 ? "!" : ""));
       }
     }
     log_.lines.clear();
+    log_.warnings.clear();
     Run("V", "ELEV", c.given);
-    Lines warnings;
-    for (const std::string& line : log_.lines) {
-      if (line.starts_with("警告：")) warnings.push_back(line);
-    }
-    EXPECT_EQ(warnings, c.likely ? Lines{EncodingDoubtWarning(c.likely)} : Lines{})
+    EXPECT_EQ(log_.warnings, c.likely ? Lines{EncodingDoubtWarning(c.likely)} : Lines{})
         << c.declared << " " << c.value;
     EXPECT_EQ(Layers().size(), 3u);
   }
@@ -153,8 +150,12 @@ TEST_F(TableEncoding, RealShiftJisTablesRaiseNoDoubt) {
       log_.lines.clear();
       ConversionOptions options = Options(base);
       options.layerFieldText = layerField;
+      log_.warnings.clear();
       ConvertShapefile(options, log_);
-      for (const std::string& line : log_.lines) EXPECT_FALSE(line.starts_with("警告")) << line;
+      // They are in degrees, which is warned of; their text is not.
+      for (const std::string& warning : log_.warnings) {
+        EXPECT_EQ(warning.find("文字コード"), std::string::npos) << warning;
+      }
       EXPECT_EQ(Layers().size(), 6u);
     }
   }
