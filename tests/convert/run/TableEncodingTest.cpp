@@ -142,6 +142,22 @@ TEST_F(TableEncoding, UndeclaredTextThatIsNoCodePage932IsWarnedOfOnce) {
   EXPECT_NE(EncodingDoubtWarning("UTF-8").find("--encoding UTF-8"), std::string::npos);
 }
 
+// A table large enough that its layer values are read on two threads: the
+// doubt of either half counts.
+TEST_F(TableEncoding, DoubtInTheSecondHalfOfALargeTableIsWarnedOf) {
+  constexpr int kRecords = 1 << 17;
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT, "LDID/0");
+    const int layer = shp.AddField("V", FTString, 12);
+    for (int i = 0; i < kRecords; ++i) {
+      shp.AddPoint(1000, 1000);
+      shp.SetString(i, layer, i == kRecords - 1 ? "M\xFCller" : "\x96\xBC");
+    }
+  }
+  Run("V");
+  EXPECT_EQ(log_.warnings, Lines{EncodingDoubtWarning("1252")});
+}
+
 // The Shift-JIS shapefiles at hand give no such warning.
 TEST_F(TableEncoding, RealShiftJisTablesRaiseNoDoubt) {
   for (const std::string& base : {std::string(DRAVIK_TEST_DATA) + "/xjr-shift-jis/shift_jis",
