@@ -26,19 +26,27 @@ dpkg-deb -f "$deb" Depends | grep -q 'fonts-ipafont-gothic' || fail "no font dep
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no library dependencies"
 # PROJ comes with the module that loads it, not with the programs.
 dpkg-deb -f "$deb" Depends | grep -q 'libproj' || fail "no dependency on PROJ"
+# The completion does nothing without bash-completion.
+dpkg-deb -f "$deb" Recommends | grep -q 'bash-completion' || fail "bash-completion not recommended"
+# The private module needs no ldconfig, so the package runs none.
+if dpkg-deb --ctrl-tarfile "$deb" | tar -xO | grep -q ldconfig; then
+  fail "the package calls ldconfig"
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 
+multiarch=$(gcc -print-multiarch)
 for file in \
-  usr/bin/dravik usr/bin/dravik-convert usr/lib/dravik/dravik-proj.so \
+  usr/bin/dravik usr/bin/dravik-convert usr/lib/$multiarch/dravik/dravik-proj.so \
   usr/share/applications/$id.desktop \
   usr/share/icons/hicolor/scalable/apps/$id.svg \
   usr/share/metainfo/$id.metainfo.xml \
   usr/share/mime/packages/$id.xml \
   usr/share/man/man1/dravik.1.gz usr/share/man/man1/dravik-convert.1.gz \
+  usr/share/man/ja/man1/dravik.1.gz usr/share/man/ja/man1/dravik-convert.1.gz \
   usr/share/bash-completion/completions/dravik-convert \
   usr/share/doc/dravik/copyright usr/share/doc/dravik/changelog.gz; do
   [ -f "$root/$file" ] || fail "missing /$file"
@@ -55,10 +63,14 @@ grep -q ':application/x-esri-shape:\*\.shp$' "$work/mime/globs2" || fail "no *.s
 grep -qx 'MimeType=application/x-esri-shape;' "$root/usr/share/applications/$id.desktop" ||
   fail "entry does not open shapefiles"
 bash -n "$root/usr/share/bash-completion/completions/dravik-convert"
-for page in dravik dravik-convert; do
-  zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH .*Dravik $version" ||
-    fail "man page $page(1) without version $version"
+# Each man page in both languages: its version, and read by man without an error.
+for page in man1/dravik man1/dravik-convert ja/man1/dravik ja/man1/dravik-convert; do
+  file=$root/usr/share/man/$page.1.gz
+  zcat "$file" | grep -q "^\.TH .*Dravik $version" || fail "man page $page without version $version"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "dravik" || fail "man page $page unreadable"
 done
+zcat "$root/usr/share/man/ja/man1/dravik-convert.1.gz" | grep -q '^\.SH 書式' ||
+  fail "the Japanese man page is not Japanese"
 lintian --fail-on error "$deb" 2>/dev/null ||
   fail "lintian reports errors"
 

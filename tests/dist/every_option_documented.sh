@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every long option that dravik-convert --help lists is completed by the bash
-# completion and described in the man page.
+# completion and described in the man page, in English and in Japanese.
 #   every_option_documented.sh DRAVIK_CONVERT DIST_FOLDER
 set -euo pipefail
 convert=$1
@@ -14,10 +14,12 @@ for option in $options; do
     echo "$option: not in dravik-convert.bash-completion" >&2
     status=1
   fi
-  if ! grep -qF -- "${option//-/\\-}" "$dist/dravik-convert.1.in"; then
-    echo "$option: not in dravik-convert.1.in" >&2
-    status=1
-  fi
+  for page in dravik-convert.1.in ja/dravik-convert.1.in; do
+    if ! grep -qF -- "${option//-/\\-}" "$dist/$page"; then
+      echo "$option: not in $page" >&2
+      status=1
+    fi
+  done
 done
 echo "$(wc -w <<<"$options") options checked"
 exit $status
