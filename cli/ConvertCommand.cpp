@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "cli/ProgressBar.h"
+#include "cli/SharedDrawings.h"
 #include "cli/StdoutLog.h"
 #include "cli/StopSignals.h"
 #include "cmdline/CommandLineText.h"
@@ -151,9 +152,10 @@ std::vector<std::string> ShapefilesIn(const std::string& folder, const CommandLi
 }
 
 // The shapefiles of --output-dir with their drawings in `folder`: each
-// argument a shapefile or a folder of them. Two
-// shapefiles that would give the same drawing are refused before anything
-// is converted, like a path that names no file.
+// argument a shapefile or a folder of them. Two shapefiles that would give
+// the same drawing, by name or, in the folder itself, as one file
+// (FindSharedFile), are refused before anything is converted, like a path
+// that names no file.
 std::vector<Job> BatchJobs(const std::vector<std::string>& shapefiles, const std::string& folder,
                            const CommandLineText& text) {
   std::vector<std::string> expanded;
@@ -181,6 +183,16 @@ std::vector<Job> BatchJobs(const std::vector<std::string>& shapefiles, const std
                                      earlier->second + ", " + shapefile + " -> " + dxf);
     }
     jobs.push_back({shapefile, dxf});
+  }
+  std::vector<std::string> drawings;
+  for (const Job& job : jobs) drawings.push_back(job.dxf);
+  if (const auto shared = FindSharedFile(drawings)) {
+    const Job& earlier = jobs[shared->first];
+    const Job& later = jobs[shared->second];
+    throw CLI::ValidationError(
+        "--output-dir", text("同じ図面になります: ", "would write the same drawing: ") +
+                            earlier.shapefile + ", " + later.shapefile + " -> " + earlier.dxf +
+                            " = " + later.dxf);
   }
   return jobs;
 }
@@ -524,6 +536,9 @@ int ConvertCommandMain(int argc, const char* const* argv, const ConvertFunction&
   // run half-way: the log then stops, the drawing is still finished, and the
   // conversion's result alone decides the exit code.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit (ulimit -f) fails the write with EFBIG, which the run
+  // reports, instead of killing the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   const StopSignals stopSignals;
   CommandConsole console;
   console.errIsTerminal = ::isatty(STDERR_FILENO) == 1;

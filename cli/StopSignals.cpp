@@ -27,13 +27,17 @@ StopSignals::StopSignals() {
   sigemptyset(&action.sa_mask);
   // Interrupted system calls carry on; the run sees the flag at its next check.
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, &previousInt_);
-  sigaction(SIGTERM, &action, &previousTerm_);
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    sigaction(kSignals[i], nullptr, &previous_[i]);
+    if (previous_[i].sa_handler == SIG_IGN) continue;
+    caught_[i] = sigaction(kSignals[i], &action, nullptr) == 0;
+  }
 }
 
 StopSignals::~StopSignals() {
-  sigaction(SIGINT, &previousInt_, nullptr);
-  sigaction(SIGTERM, &previousTerm_, nullptr);
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    if (caught_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
+  }
 }
 
 const std::atomic<bool>& StopSignals::Requested() const {

@@ -38,8 +38,8 @@ constexpr double kViewMargin = 1.05;
 
 }  // namespace
 
-void DxfFile::OpenDxfFile(const std::string& path) {
-  out_.Create(path);
+void DxfFile::OpenDxfFile(const std::string& path, const std::atomic<bool>* stop) {
+  out_.Create(path, stop);
 }
 
 void DxfFile::WriteVertexZOfEveryZType(bool on) {

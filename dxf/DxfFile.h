@@ -55,8 +55,9 @@ class DxfFile {
   explicit DxfFile(const FdCalls& calls = SystemFdCalls()) : out_(calls) {}
 
   // Starts the drawing as a new file; the file at `path` stays as it was
-  // until CloseDxfFile puts the whole drawing in its place.
-  void OpenDxfFile(const std::string& path);
+  // until CloseDxfFile puts the whole drawing in its place. `stop` ends a
+  // wait for a FIFO's reader (AtomicFileOutput::ForPath).
+  void OpenDxfFile(const std::string& path, const std::atomic<bool>* stop = nullptr);
 
   // When the caller hands each vertex its own Z: the multipatch, which
   // otherwise gets "0.0", writes it too. Off unless asked for.

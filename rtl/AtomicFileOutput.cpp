@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -69,6 +70,66 @@ std::string TemporaryName(std::string_view name) {
   return text + ".tmp";
 }
 
+// How a file system without owners or permission bits (FAT, exFAT, many
+// FUSE ones: ENOSYS), or a process without the right, refuses to keep them:
+// the new file is then as the system makes it.
+bool CannotKeep(int err) {
+  return err == EPERM || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+// How long a wait for a FIFO's reader or for room in it lasts before the
+// stop request is looked at again.
+constexpr int kWaitMilliseconds = 20;
+
+bool Stopped(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+// The calls of a file opened without blocking (a FIFO, a terminal): a write
+// that finds no room waits until there is, or until a stop is requested,
+// which fails it with ECANCELED.
+class WaitingFdCalls final : public FdCalls {
+ public:
+  WaitingFdCalls(const FdCalls& calls, const std::atomic<bool>* stop)
+      : calls_(calls), stop_(stop) {}
+
+  ssize_t Write(int fd, const char* data, std::size_t size) const override {
+    for (;;) {
+      const ssize_t n = calls_.Write(fd, data, size);
+      if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return n;
+      if (Stopped(stop_)) {
+        errno = ECANCELED;
+        return -1;
+      }
+      pollfd room{fd, POLLOUT, 0};
+      ::poll(&room, 1, kWaitMilliseconds);
+    }
+  }
+  ssize_t Pread(int fd, char* out, std::size_t size, off_t offset) const override {
+    return calls_.Pread(fd, out, size, offset);
+  }
+  ssize_t Pwrite(int fd, const char* data, std::size_t size, off_t offset) const override {
+    return calls_.Pwrite(fd, data, size, offset);
+  }
+  int Close(int fd) const override { return calls_.Close(fd); }
+  int Sync(int fd) const override { return calls_.Sync(fd); }
+  int Rename(int fromFolder, const char* from, int toFolder, const char* to) const override {
+    return calls_.Rename(fromFolder, from, toFolder, to);
+  }
+  int Link(int fromFolder, const char* from, int toFolder, const char* to,
+           int flags) const override {
+    return calls_.Link(fromFolder, from, toFolder, to, flags);
+  }
+  int Chmod(int fd, mode_t mode) const override { return calls_.Chmod(fd, mode); }
+  int Chown(int fd, uid_t owner, gid_t group) const override {
+    return calls_.Chown(fd, owner, group);
+  }
+
+ private:
+  const FdCalls& calls_;
+  const std::atomic<bool>* stop_;
+};
+
 }  // namespace
 
 AtomicFileOutput::AtomicFileOutput(const FdCalls& calls, std::string path, Durability durability)
@@ -76,6 +137,7 @@ AtomicFileOutput::AtomicFileOutput(const FdCalls& calls, std::string path, Durab
 
 AtomicFileOutput::AtomicFileOutput(AtomicFileOutput&& other) noexcept
     : calls_(other.calls_),
+      waiting_(std::move(other.waiting_)),
       path_(std::move(other.path_)),
       durability_(other.durability_),
       file_(std::move(other.file_)),
@@ -91,14 +153,15 @@ AtomicFileOutput::~AtomicFileOutput() {
 }
 
 AtomicFileOutput AtomicFileOutput::ForPath(const std::string& path, Durability durability,
-                                           const FdCalls& calls) {
+                                           const FdCalls& calls, const std::atomic<bool>* stop) {
   if (path.empty()) throw EInOutError(kIoPathNotFound, IoOperation::kCreate, path);
   const std::string target = FollowLinks(path, path);
-  std::optional<mode_t> keepMode;
+  std::optional<struct stat> replaced;
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return Direct(target, path, calls);
-    keepMode = st.st_mode & 0777;
+    if (S_ISDIR(st.st_mode)) Raise(EISDIR, IoOperation::kCreate, path);
+    if (!S_ISREG(st.st_mode)) return Direct(target, path, calls, stop);
+    replaced = st;
   } else if (errno != ENOENT) {
     Raise(errno, IoOperation::kCreate, path);
   }
@@ -108,7 +171,7 @@ AtomicFileOutput AtomicFileOutput::ForPath(const std::string& path, Durability d
   AtomicFileOutput output(calls, path, durability);
   output.folder_ = std::move(folder);
   output.name_ = name;
-  output.CreateTemporary(keepMode);
+  output.CreateTemporary(replaced);
   return output;
 }
 
@@ -116,34 +179,44 @@ AtomicFileOutput AtomicFileOutput::InFolder(UniqueFd folder, const std::string& 
                                             std::string path, Durability durability,
                                             const FdCalls& calls) {
   AtomicFileOutput output(calls, std::move(path), durability);
-  std::optional<mode_t> keepMode;
+  std::optional<struct stat> replaced;
   struct stat st {};
   if (::fstatat(folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(st.st_mode)) Raise(EISDIR, IoOperation::kCreate, output.path_);
-    if (S_ISREG(st.st_mode)) keepMode = st.st_mode & 0777;
+    if (S_ISREG(st.st_mode)) replaced = st;
   } else if (errno != ENOENT) {
     Raise(errno, IoOperation::kCreate, output.path_);
   }
   output.folder_ = std::move(folder);
   output.name_ = name;
-  output.CreateTemporary(keepMode);
+  output.CreateTemporary(replaced);
   return output;
 }
 
 AtomicFileOutput AtomicFileOutput::Direct(const std::string& target, std::string path,
-                                          const FdCalls& calls) {
+                                          const FdCalls& calls, const std::atomic<bool>* stop) {
   AtomicFileOutput output(calls, std::move(path), Durability::kRenamedOnly);
-  output.file_.Reset(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  if (!output.file_.IsOpen()) Raise(errno, IoOperation::kCreate, output.path_);
-  // A regular file put there since it was looked at is not written in place.
+  // Opened without blocking, a FIFO without a reader refuses (ENXIO) where
+  // it would wait; the wait is made here, in steps.
   struct stat st {};
+  const bool fifo = ::stat(target.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+  for (;;) {
+    output.file_.Reset(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (output.file_.IsOpen()) break;
+    if (errno != ENXIO || !fifo) Raise(errno, IoOperation::kCreate, output.path_);
+    if (Stopped(stop)) Raise(ECANCELED, IoOperation::kCreate, output.path_);
+    const timespec pause{0, kWaitMilliseconds * 1000000L};
+    ::nanosleep(&pause, nullptr);
+  }
+  output.waiting_ = std::make_unique<WaitingFdCalls>(calls, stop);
+  // A regular file put there since it was looked at is not written in place.
   if (::fstat(output.file_.Get(), &st) != 0 || S_ISREG(st.st_mode)) {
     Raise(EAGAIN, IoOperation::kCreate, output.path_);
   }
   return output;
 }
 
-void AtomicFileOutput::CreateTemporary(std::optional<mode_t> keepMode) {
+void AtomicFileOutput::CreateTemporary(const std::optional<struct stat>& replaced) {
   file_.Reset(::openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   unnamed_ = file_.IsOpen();
   if (!unnamed_) {
@@ -166,9 +239,15 @@ void AtomicFileOutput::CreateTemporary(std::optional<mode_t> keepMode) {
   if (::fstat(file_.Get(), &st) != 0) Raise(errno, IoOperation::kCreate, path_);
   device_ = st.st_dev;
   inode_ = st.st_ino;
-  // A replaced file keeps its permission bits; a new one has 0666 less the
-  // umask. A file system without permission bits refuses to change them.
-  if (keepMode && ::fchmod(file_.Get(), *keepMode) != 0 && errno != EPERM && errno != EOPNOTSUPP) {
+  // A replaced file keeps its owner and group where the process may give
+  // them (root may; others only a group they are in), and its permission
+  // bits; a new one is the process's, with 0666 less the umask.
+  if (!replaced) return;
+  if ((replaced->st_uid != st.st_uid || replaced->st_gid != st.st_gid) &&
+      calls_.Chown(file_.Get(), replaced->st_uid, replaced->st_gid) != 0 && !CannotKeep(errno)) {
+    Raise(errno, IoOperation::kCreate, path_);
+  }
+  if (calls_.Chmod(file_.Get(), replaced->st_mode & 0777) != 0 && !CannotKeep(errno)) {
     Raise(errno, IoOperation::kCreate, path_);
   }
 }

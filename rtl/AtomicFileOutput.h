@@ -10,8 +10,11 @@
 // else: that is how a failed or cancelled run ends.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,10 +31,14 @@ class AtomicFileOutput {
 
   // The output for `path` as the user names it. A symbolic link there is
   // followed to the file it names, which is replaced while the link stays.
-  // A path that exists and is not a regular file (a FIFO, /dev/null) is
-  // written directly, as it is. Raises EInOutError naming `path`.
+  // A folder there is refused. A path that exists and is neither (a FIFO,
+  // /dev/null) is written directly, as it is: opening a FIFO waits for its
+  // reader and a write to a full one for room, in steps that look at `stop`
+  // (when given), so that a request to stop ends the wait at once with
+  // EInOutError for ECANCELED. Raises EInOutError naming `path`.
   static AtomicFileOutput ForPath(const std::string& path, Durability durability,
-                                  const FdCalls& calls = SystemFdCalls());
+                                  const FdCalls& calls = SystemFdCalls(),
+                                  const std::atomic<bool>* stop = nullptr);
 
   // The output for the entry `name` of the open folder `folder`, whatever the
   // entry is: a link or FIFO there is replaced, never followed or opened; a
@@ -46,8 +53,9 @@ class AtomicFileOutput {
   // Without a successful Commit(): removes the new file. Never raises.
   ~AtomicFileOutput();
 
-  // Where the bytes go.
+  // Where the bytes go, and the calls that write them there.
   int Fd() const noexcept { return file_.Get(); }
+  const FdCalls& Calls() const noexcept { return waiting_ ? *waiting_ : calls_; }
   const std::string& Path() const noexcept { return path_; }
 
   // Closes the file and puts it in place. On failure the target is left as
@@ -59,13 +67,17 @@ class AtomicFileOutput {
 
  private:
   AtomicFileOutput(const FdCalls& calls, std::string path, Durability durability);
-  static AtomicFileOutput Direct(const std::string& target, std::string path, const FdCalls& calls);
-  void CreateTemporary(std::optional<mode_t> keepMode);
+  static AtomicFileOutput Direct(const std::string& target, std::string path, const FdCalls& calls,
+                                 const std::atomic<bool>* stop);
+  // `replaced`: the file the new one replaces, whose owner, group and
+  // permission bits it takes.
+  void CreateTemporary(const std::optional<struct stat>& replaced);
   void NameUnnamedFile();
   void Abandon() noexcept;
 
   const FdCalls& calls_;
-  std::string path_;  // as the caller named it, for messages
+  std::unique_ptr<FdCalls> waiting_;  // calls_ that wait for room, for a file written directly
+  std::string path_;                  // as the caller named it, for messages
   Durability durability_;
   UniqueFd file_;
   UniqueFd folder_;        // closed for a file written directly

@@ -1,6 +1,7 @@
 #include "rtl/FdIo.h"
 
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,8 @@ class SystemCalls final : public FdCalls {
            int flags) const override {
     return ::linkat(fromFolder, from, toFolder, to, flags);
   }
+  int Chmod(int fd, mode_t mode) const override { return ::fchmod(fd, mode); }
+  int Chown(int fd, uid_t owner, gid_t group) const override { return ::fchown(fd, owner, group); }
 };
 
 }  // namespace

@@ -23,6 +23,10 @@ class FdCalls {
   virtual int Rename(int fromFolder, const char* from, int toFolder, const char* to) const = 0;
   virtual int Link(int fromFolder, const char* from, int toFolder, const char* to,
                    int flags) const = 0;
+  // fchmod and fchown: a file that replaces another takes its permission
+  // bits and owner, which some file systems refuse.
+  virtual int Chmod(int fd, mode_t mode) const = 0;
+  virtual int Chown(int fd, uid_t owner, gid_t group) const = 0;
 };
 
 // The operating system's own calls.

@@ -41,6 +41,8 @@ std::string InOutErrorMessage(int code, int systemError) {
       return "ディスクがいっぱいです";
     case kIoInvalidNumber:
       return "入力値が数値ではありません";
+    case kIoIsAFolder:
+      return "ファイルではなくフォルダです";
     default:
       return "I/O エラー (" + std::to_string(code) + ")";
   }
@@ -58,9 +60,10 @@ int InOutCodeFromErrno(int err, IoOperation operation) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
     case ETXTBSY:
       return kIoAccessDenied;
+    case EISDIR:
+      return kIoIsAFolder;
     case EMFILE:
     case ENFILE:
       return kIoTooManyOpenFiles;

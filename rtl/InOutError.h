@@ -19,6 +19,8 @@ inline constexpr int kIoReadPastEnd = 100;
 inline constexpr int kIoDiskFull = 101;
 inline constexpr int kIoFileNotOpen = 103;
 inline constexpr int kIoInvalidNumber = 106;
+// A folder where a file was to be: a code of this program's own.
+inline constexpr int kIoIsAFolder = 150;
 
 // What the failing call was doing.
 enum class IoOperation { kOpen, kCreate, kCreateFolder, kRead, kWrite, kClose };

@@ -12,10 +12,11 @@ namespace dravik {
 TextFileWriter::TextFileWriter(const FdCalls& calls)
     : calls_(calls), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
-void TextFileWriter::Create(const std::string& path) {
+void TextFileWriter::Create(const std::string& path, const std::atomic<bool>* stop) {
   Discard();
   path_ = path;
-  output_.emplace(AtomicFileOutput::ForPath(path, AtomicFileOutput::Durability::kSynced, calls_));
+  output_.emplace(
+      AtomicFileOutput::ForPath(path, AtomicFileOutput::Durability::kSynced, calls_, stop));
 }
 
 void TextFileWriter::Create(AtomicFileOutput output) {
@@ -29,7 +30,7 @@ void TextFileWriter::ThrowNotOpen() const {
 }
 
 void TextFileWriter::Flush() {
-  const int err = WriteAll(calls_, output_->Fd(), buffer_.get(), used_);
+  const int err = WriteAll(output_->Calls(), output_->Fd(), buffer_.get(), used_);
   if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, path_);
   flushed_ += used_;
   used_ = 0;
@@ -59,7 +60,7 @@ void TextFileWriter::WriteBlockSlow(std::string_view bytes) {
     used_ = bytes.size();
     return;
   }
-  const int err = WriteAll(calls_, output_->Fd(), bytes.data(), bytes.size());
+  const int err = WriteAll(output_->Calls(), output_->Fd(), bytes.data(), bytes.size());
   if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, path_);
   flushed_ += bytes.size();
 }
@@ -73,8 +74,8 @@ void TextFileWriter::Overwrite(std::uint64_t offset, std::string_view bytes) {
   const std::uint64_t inFile =
       offset < flushed_ ? std::min<std::uint64_t>(flushed_ - offset, bytes.size()) : 0;
   if (inFile > 0) {
-    const int err =
-        PwriteAll(calls_, output_->Fd(), bytes.data(), inFile, static_cast<off_t>(offset));
+    const int err = PwriteAll(output_->Calls(), output_->Fd(), bytes.data(), inFile,
+                              static_cast<off_t>(offset));
     if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, path_);
   }
   if (inFile < bytes.size()) {

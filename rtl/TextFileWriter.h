@@ -3,6 +3,7 @@
 // CR LF.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,8 +31,9 @@ class TextFileWriter {
 
   // Starts a new file that takes the place of `path` once it is closed,
   // handed to the disk on the way (AtomicFileOutput::ForPath); until then the
-  // file at `path` stays as it was. On failure the error is raised.
-  void Create(const std::string& path);
+  // file at `path` stays as it was. On failure the error is raised. `stop`
+  // ends a wait for a FIFO's reader (ForPath).
+  void Create(const std::string& path, const std::atomic<bool>* stop = nullptr);
   // Starts writing into `output`.
   void Create(AtomicFileOutput output);
 

@@ -1,31 +1,14 @@
 #include "convert/coords/PrjFile.h"
 
-#include <fcntl.h>
-
 #include <cctype>
 #include <cerrno>
 
-#include "rtl/FdIo.h"
+#include "convert/ConversionError.h"
 #include "rtl/InOutError.h"
-#include "rtl/UniqueFd.h"
+#include "rtl/InputFile.h"
 
 namespace dravik {
 namespace {
-
-constexpr std::size_t kReadChunk = 4096;
-
-std::string ReadWhole(const UniqueFd& fd, const std::string& path) {
-  std::string text;
-  for (;;) {
-    const std::size_t size = text.size();
-    text.resize(size + kReadChunk);
-    const ssize_t n = PreadAll(SystemFdCalls(), fd.Get(), text.data() + size, kReadChunk,
-                               static_cast<off_t>(size));
-    if (n < 0) throw EInOutError::FromErrno(errno, IoOperation::kRead, path);
-    text.resize(size + static_cast<std::size_t>(n));
-    if (static_cast<std::size_t>(n) < kReadChunk) return text;
-  }
-}
 
 std::string UpperAscii(std::string_view text) {
   std::string upper(text);
@@ -38,12 +21,13 @@ std::string UpperAscii(std::string_view text) {
 std::optional<CrsText> ReadPrjFile(const std::string& baseName) {
   for (const char* extension : {".prj", ".PRJ"}) {
     const std::string path = baseName + extension;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsOpen()) {
-      if (errno == ENOENT) continue;
-      throw EInOutError::FromErrno(errno, IoOperation::kOpen, path);
-    }
-    return CrsText{ReadWhole(fd, path), path};
+    const OpenedInput input = OpenRegularInput(path);
+    if (input.error == ENOENT) continue;
+    if (input.error != 0) throw EInOutError::FromErrno(input.error, IoOperation::kOpen, path);
+    if (!input.regular) throw EConversionError(".prj ファイルが通常のファイルではありません", path);
+    std::optional<std::string> text = ReadSmallFile(input.fd, kPrjFileLimit, path);
+    if (!text) throw EConversionError(".prj ファイルが大きすぎます", path);
+    return CrsText{std::move(*text), path};
   }
   return std::nullopt;
 }

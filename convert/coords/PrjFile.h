@@ -2,6 +2,7 @@
 // system, as ESRI writes it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +11,13 @@
 
 namespace dravik {
 
+// A .prj holds a line or two of WKT; a larger one is no such file.
+inline constexpr std::size_t kPrjFileLimit = 1024 * 1024;
+
 // Reads `baseName` + ".prj", or + ".PRJ" as shapelib tries its extensions.
 // Nothing when neither exists; raises EInOutError when one exists but cannot
-// be read.
+// be opened or read, EConversionError when it is no regular file (a FIFO, a
+// device) or holds more than kPrjFileLimit bytes.
 std::optional<CrsText> ReadPrjFile(const std::string& baseName);
 
 // Whether the shapefile under `baseName` has a .prj whose WKT describes

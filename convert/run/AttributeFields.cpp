@@ -189,17 +189,8 @@ RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
     return FieldLayer(field);
   }
   const char* value = table_->ReadText(recordIndex, layerField_);
-  if (value == nullptr) return NumberLayerOfUnreadRecord(recordIndex);
   if (layerFieldType_ != FieldType::kText) return NumberLayer(value, layerName_);
   layerName_.assign(prefix_).append(value);
-  return {RecordLayer::Kind::kName, layerName_};
-}
-
-// A text field's record that cannot be read has no value; a numeric field's
-// gives the number shapelib reads then.
-RecordLayer AttributeFields::NumberLayerOfUnreadRecord(std::int32_t recordIndex) {
-  if (layerFieldType_ == FieldType::kText) return {};
-  layerName_ = FormatFixed(table_->ReadNumber(recordIndex, layerField_), 0, kLayerNameWidth, true);
   return {RecordLayer::Kind::kName, layerName_};
 }
 

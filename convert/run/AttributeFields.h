@@ -121,7 +121,6 @@ class AttributeFields {
  private:
   RecordLayer ReadLayerName(std::int32_t recordIndex);
   RecordLayer FieldLayer(std::string_view field);
-  RecordLayer NumberLayerOfUnreadRecord(std::int32_t recordIndex);
   void FindLayerField(const std::string& layerFieldText, TableText& text, ConversionLog& log);
   void ListFieldsAndFindElevation(const std::string& elevationFieldName, TableText& text,
                                   ConversionLog& log);

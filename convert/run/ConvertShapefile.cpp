@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -99,6 +100,7 @@ class ConversionRun {
   void BatchWritten(const RecordBatch& batch);
   // Reports progress and raises EConversionCancelled when the run is asked to stop.
   void Check(std::int32_t recordsDone);
+  void StopIfAsked() const;
 
   const ConversionOptions options_;
   ConversionLog& log_;
@@ -193,7 +195,7 @@ void ConversionRun::Run() {
     throw EInOutError(kIoPathNotFound, IoOperation::kCreate, options_.dxfPath);
   }
   CheckOutputsAreNotInputs(baseName, dxfFileName, tracePath);
-  dxf_.OpenDxfFile(dxfFileName);
+  dxf_.OpenDxfFile(dxfFileName, options_.cancelRequested);
   dxf_.WriteVertexZOfEveryZType(options_.zFromGeometry);
   dxf_.WritePointCircles(options_.pointCircleRadius);
   dxf_.UseTextEncoding(encoding);
@@ -447,6 +449,10 @@ void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,
 
 void ConversionRun::Check(std::int32_t recordsDone) {
   if (options_.progress) options_.progress({recordsDone, recordsTotal_, bytesTold_});
+  StopIfAsked();
+}
+
+void ConversionRun::StopIfAsked() const {
   if (options_.cancelRequested != nullptr &&
       options_.cancelRequested->load(std::memory_order_relaxed)) {
     throw EConversionCancelled();
@@ -488,6 +494,9 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
         RecordBatch& batch = pipeline.Filling();
         if (batch.VertexCount() >= kBatchVertices) {
           pipeline.Submit();
+          // A record of millions of vertices is handed over in many
+          // batches: a stop need not wait for all of them.
+          StopIfAsked();
           continue;
         }
         at =
@@ -642,6 +651,11 @@ void ConvertShapefile(const ConversionOptions& options, ConversionLog& log) {
   ConversionRun run(options, log);
   try {
     run.Run();
+  } catch (const EInOutError& e) {
+    run.Abandon();
+    // A wait for the drawing's reader that a stop request ended.
+    if (e.SystemError() == ECANCELED) throw EConversionCancelled();
+    throw;
   } catch (...) {
     run.Abandon();
     throw;

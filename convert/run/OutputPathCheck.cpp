@@ -35,8 +35,10 @@ void CheckOutputsAreNotInputs(const std::string& baseName, const std::string& dx
                               const std::string& tracePath) {
   const std::optional<FileIdentity> dxf = Identify(dxfPath);
   const std::optional<FileIdentity> trace = Identify(tracePath);
-  // shapelib opens either spelling of each extension.
-  for (const char* extension : {".shp", ".SHP", ".shx", ".SHX", ".dbf", ".DBF", ".cpg", ".CPG"}) {
+  // Every file the run reads, in either spelling of its extension, as
+  // shapelib and the .prj's reader look for them.
+  for (const char* extension :
+       {".shp", ".SHP", ".shx", ".SHX", ".dbf", ".DBF", ".cpg", ".CPG", ".prj", ".PRJ"}) {
     if (const std::optional<FileIdentity> input = Identify(baseName + extension)) {
       RefuseSameFile(dxf, *input);
       RefuseSameFile(trace, *input);

@@ -1,5 +1,6 @@
 // The outputs of a run must be files of their own: a drawing path that is a
-// link, or a hard link, to the shapefile's own files would replace them.
+// link, or a hard link, to the shapefile's own files (its .prj and .cpg
+// included) would replace them.
 #pragma once
 
 #include <string>

@@ -1,20 +1,30 @@
 #include "convert/run/TableEncodingChoice.h"
 
 #include <optional>
+#include <utility>
 
 #include "convert/ConversionError.h"
+#include "rtl/AsciiCompatible.h"
 
 namespace dravik {
 
 TextEncoding ChooseTableEncoding(const std::string& given, const AttributeTable& table,
                                  const std::string& tablePath) {
+  TextEncoding encoding;
   if (given.empty()) {
     const std::optional<std::string> declared = table.DeclaredCodePage();
-    return DeclaredTextEncoding(declared ? declared->c_str() : nullptr);
+    encoding = DeclaredTextEncoding(declared ? declared->c_str() : nullptr);
+  } else {
+    std::optional<TextEncoding> recognised = RecogniseTextEncoding(given);
+    if (!recognised) throw EConversionError("文字コードが不明です: " + given, tablePath);
+    encoding = std::move(*recognised);
   }
-  std::optional<TextEncoding> encoding = RecogniseTextEncoding(given);
-  if (!encoding) throw EConversionError("文字コードが不明です: " + given, tablePath);
-  return *encoding;
+  if (!IsAsciiCompatible(encoding)) {
+    throw EConversionError(
+        "属性テーブルの文字コード " + encoding.name + " は ASCII と互換でないため使えません",
+        tablePath);
+  }
+  return encoding;
 }
 
 bool DeclaresNoEncoding(const AttributeTable& table) {

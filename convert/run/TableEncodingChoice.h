@@ -10,7 +10,8 @@ namespace dravik {
 
 // `given` (any name RecogniseTextEncoding takes) or, when it is empty, what
 // the table declares. Raises EConversionError naming `tablePath` for a name
-// that is not recognised.
+// that is not recognised, or for an encoding that does not spell ASCII as
+// ASCII (UTF-16, UTF-32, EBCDIC): the run puts ASCII beside its text.
 TextEncoding ChooseTableEncoding(const std::string& given, const AttributeTable& table,
                                  const std::string& tablePath);
 

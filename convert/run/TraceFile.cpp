@@ -1,14 +1,17 @@
 #include "convert/run/TraceFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "convert/ConversionError.h"
 #include "rtl/AtomicFileOutput.h"
@@ -46,6 +49,46 @@ void MakeFolders(const std::string& path) {
 
 // "recNum=", a record number and the kept rest of the line.
 constexpr std::size_t kMaxHead = 7 + kMaxIntText;
+
+constexpr const char* kOthersMayChange = "トレースファイルのフォルダを他のユーザーが変更できます";
+
+// The folder that `fd` is open on, every link resolved.
+std::string RealFolderPath(int fd, const std::string& given) {
+  std::array<char, PATH_MAX> path;
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(proc.c_str(), path.data(), path.size());
+  if (n > 0 && static_cast<std::size_t>(n) < path.size() && path[0] == '/') {
+    return std::string(path.data(), static_cast<std::size_t>(n));
+  }
+  char* real = ::realpath(given.c_str(), nullptr);
+  if (real == nullptr) throw EInOutError::FromErrno(errno, IoOperation::kCreate, given);
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+// Whoever may rename or replace a folder above the trace's could swap the
+// trace's folder for one of their own, so each folder from the root down,
+// links resolved, must be the user's or root's, and closed to others'
+// writing unless sticky (where only an entry's owner may move it), as
+// OpenSSH checks the folders of its files.
+void CheckFoldersAbove(int folderFd, const std::string& folderPath) {
+  const std::string real = RealFolderPath(folderFd, folderPath);
+  std::vector<std::string> folders = {"/"};
+  for (std::size_t end = real.find('/', 1); end != std::string::npos;
+       end = real.find('/', end + 1)) {
+    folders.push_back(real.substr(0, end));
+  }
+  for (const std::string& above : folders) {
+    struct stat st {};
+    if (::stat(above.c_str(), &st) != 0) {
+      throw EInOutError::FromErrno(errno, IoOperation::kCreate, above);
+    }
+    const bool owned = st.st_uid == ::geteuid() || st.st_uid == 0;
+    const bool othersWrite = (st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0;
+    if (!owned || othersWrite) throw EConversionError(kOthersMayChange, above);
+  }
+}
 
 std::string DefaultTraceFolder() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
@@ -95,8 +138,9 @@ void TraceFile::Create(const std::string& path) {
     throw EInOutError::FromErrno(errno, IoOperation::kCreate, path);
   }
   if (st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH) != 0) {
-    throw EConversionError("トレースファイルのフォルダを他のユーザーが変更できます", folderPath);
+    throw EConversionError(kOthersMayChange, folderPath);
   }
+  CheckFoldersAbove(folder.Get(), folderPath);
   out_.Create(AtomicFileOutput::InFolder(std::move(folder), name, path,
                                          AtomicFileOutput::Durability::kRenamedOnly));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "convert/ConversionError.h"
 #include "convert/shapefile/ShapelibHandles.h"
 
 namespace dravik {
@@ -31,7 +32,8 @@ struct AttributeTable::Handle {
 };
 
 AttributeTable::AttributeTable(const std::string& baseName)
-    : handle_(std::make_unique<Handle>(Handle{OpenShapelibTable(baseName)})) {
+    : handle_(std::make_unique<Handle>(Handle{OpenShapelibTable(baseName)})),
+      path_(baseName + ".dbf") {
   DBFHandle dbf = handle_->dbf.get();
   recordCount_ = DBFGetRecordCount(dbf);
   rows_ = TableRows(baseName, recordCount_);
@@ -69,12 +71,21 @@ std::optional<std::string> AttributeTable::DeclaredCodePage() const {
   return std::string(declared);
 }
 
+// The table's length is checked when it is opened; a row that cannot be read
+// whole after that was cut while the run read it. shapelib would give it as
+// empty, and the record a wrong layer or Z.
 const char* AttributeTable::ReadText(std::int32_t row, int field) {
-  return DBFReadStringAttribute(handle_->dbf.get(), row, field);
+  const char* text = DBFReadStringAttribute(handle_->dbf.get(), row, field);
+  if (text == nullptr) throw EConversionError("属性テーブルが壊れています", path_);
+  return text;
 }
 
 double AttributeTable::ReadNumber(std::int32_t row, int field) {
-  return DBFReadDoubleAttribute(handle_->dbf.get(), row, field);
+  const double value = DBFReadDoubleAttribute(handle_->dbf.get(), row, field);
+  // shapelib gives 0 for a row it cannot read too; the row it has just
+  // read is held, so asking again costs nothing.
+  if (value == 0.0) ReadText(row, field);
+  return value;
 }
 
 }  // namespace dravik

@@ -40,8 +40,9 @@ class AttributeTable {
   // "LDID/<n>"; nothing when it declares nothing.
   std::optional<std::string> DeclaredCodePage() const;
 
-  // A field's value as text, without the blanks around it; null when the
-  // row cannot be read. Valid until the next call.
+  // A field's value as text, without the blanks around it. Valid until the
+  // next call. Raises EConversionError naming the table when the row cannot
+  // be read (as both of these).
   const char* ReadText(std::int32_t row, int field);
   // A field's value as a number (0 for one that is none).
   double ReadNumber(std::int32_t row, int field);
@@ -86,6 +87,7 @@ class AttributeTable {
   void FindFieldSpans();
 
   std::unique_ptr<Handle> handle_;
+  std::string path_;  // for messages
   std::int32_t recordCount_ = 0;
   std::vector<TableField> fields_;
   std::vector<FieldSpan> spans_;

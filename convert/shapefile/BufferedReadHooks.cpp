@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "rtl/FdIo.h"
+#include "rtl/InputFile.h"
 #include "rtl/UniqueFd.h"
 
 namespace dravik {
@@ -120,15 +121,16 @@ SAFile Open(const char* path, const char* access) noexcept {
     errno = EACCES;
     return nullptr;
   }
-  // Without O_NONBLOCK a FIFO would wait here for a writer; it and any other
-  // file that is not regular is refused below, before a byte is read.
-  UniqueFd fd(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.IsOpen()) return nullptr;
+  // A FIFO or a device is refused before a byte is read.
+  OpenedInput input = OpenRegularInput(path);
   struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  if (!input.fd.IsOpen() || ::fstat(input.fd.Get(), &st) != 0) {
+    if (input.error != 0) errno = input.error;
+    return nullptr;
+  }
   try {
     auto file = std::make_unique<BufferedReadFile>(
-        std::move(fd), static_cast<std::uint64_t>(st.st_size),
+        std::move(input.fd), static_cast<std::uint64_t>(st.st_size),
         std::make_unique_for_overwrite<char[]>(BufferedReadFile::kBufferSize));
     return reinterpret_cast<SAFile>(file.release());
   } catch (const std::bad_alloc&) {

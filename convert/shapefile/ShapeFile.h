@@ -32,7 +32,10 @@ class ShapeFile {
   ShapefileInfo Info() const;
 
   // Record `recordIndex`'s shape, valid until the next Read; null when it
-  // cannot be read.
+  // cannot be read. Raises EConversionError naming the index when the
+  // records read so far need more bytes than the main file holds: the index
+  // then points records at one another's bytes, which could turn a small
+  // file into a drawing of any size.
   const ShapeRecord* Read(std::int32_t recordIndex);
 
   // The name of a shape type ("Point", "Arc", ...).
@@ -42,7 +45,10 @@ class ShapeFile {
   struct Handles;
   std::unique_ptr<Handles> handles_;
   ShapeRecord record_;
-  std::vector<double> zeros_;  // the Z of a shape that has none
+  std::vector<double> zeros_;      // the Z of a shape that has none
+  std::string indexPath_;          // for messages
+  std::uint64_t recordRoom_ = 0;   // the main file's bytes after its header
+  std::uint64_t recordBytes_ = 0;  // the fewest bytes the records read take
 };
 
 }  // namespace dravik

@@ -1,10 +1,10 @@
 #include "convert/shapefile/TableRows.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
+#include <utility>
 
 #include "rtl/FdIo.h"
+#include "rtl/InputFile.h"
 
 namespace dravik {
 namespace {
@@ -15,8 +15,8 @@ constexpr std::size_t kHeaderFacts = 12;
 
 UniqueFd OpenTable(const std::string& baseName) {
   for (const char* extension : {".dbf", ".DBF"}) {
-    UniqueFd fd(::open((baseName + extension).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.IsOpen()) return fd;
+    OpenedInput input = OpenRegularInput(baseName + extension);
+    if (input.fd.IsOpen()) return std::move(input.fd);
   }
   return UniqueFd();
 }

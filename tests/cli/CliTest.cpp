@@ -476,6 +476,45 @@ TEST(ConvertCommand, QuietHidesTheProgressBarUnlessAskedFor) {
   }
 }
 
+// Drawings are told apart by what they are in the output folder, not by
+// their names: there a link makes two names one file (as a folder that
+// ignores letter case, on exFAT, makes roads.dxf and ROADS.dxf one).
+TEST_F(DravikConvert, OutputDirRefusesTwoDrawingsThatAreOneFile) {
+  ASSERT_EQ(::mkdir((dir_ / "drawings").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir_ / "other").c_str(), 0700), 0);
+  for (const char* extension : {".shp", ".shx", ".dbf"}) {
+    WriteFile(dir_ / (std::string("other/alias") + extension),
+              ReadFile(dir_ / (std::string("roads") + extension)));
+  }
+  ASSERT_EQ(::symlink("roads.dxf", (dir_ / "drawings/alias.dxf").c_str()), 0);
+  Result r = Run("--output-dir " + Quoted("drawings") + " " + Quoted("roads.shp") + " " +
+                 Quoted("other/alias.shp"));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.rfind("dravik-convert: --output-dir: would write the same drawing: " +
+                            dir_ / "roads.shp" + ", " + dir_ / "other/alias.shp" + " -> " +
+                            dir_ / "drawings/roads.dxf = " + dir_ / "drawings/alias.dxf\n",
+                        0),
+            0u)
+      << r.err;
+  // The file made to ask the folder is gone again; the link stays.
+  EXPECT_FALSE(FileExists(dir_ / "drawings/roads.dxf"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "drawings/alias.dxf"));
+}
+
+// A file-size limit (ulimit -f) fails the run with its message and exit
+// code 1 instead of killing it without a word.
+TEST_F(DravikConvert, FileSizeLimitIsAFailureWithItsMessage) {
+  const std::string command = "ulimit -f 1 && env XDG_CACHE_HOME='" + dir_.Path() + "/cache' '" +
+                              DRAVIK_CONVERT + "' " + Quoted("roads") + " " + Quoted("roads") +
+                              " >/dev/null 2>'" + (dir_ / "err") + "' </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(dir_ / "err"),
+            "dravik-convert: ディスクがいっぱいです: " + dir_ / "roads.dxf\n");
+  EXPECT_FALSE(FileExists(dir_ / "roads.dxf"));
+}
+
 TEST_F(DravikConvert, ProgressForcedIntoAFileEndsItsLine) {
   Result r = Run("--progress " + Quoted("roads") + " " + Quoted("roads"));
   EXPECT_EQ(r.exitCode, 0);

@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <string>
@@ -114,6 +116,29 @@ class LongRunTest : public testing::Test {
     return shown;
   }
 
+  // The command in a child that first runs `inChild`, its standard error
+  // going to the file "stderr", held at its first progress report until it
+  // is asked to stop; returns once the run is there (-1 when it never got
+  // there).
+  pid_t StartHeldRun(const std::function<void()>& inChild = {}) const {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int err = ::open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int out = ::open("/dev/null", O_WRONLY);
+      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) _exit(99);
+      if (inChild) inChild();
+      RunCommandAndExit(Arguments(), HeldUntilStopped(ready[1]));
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool there = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    EXPECT_TRUE(there) << "the run reached its records";
+    return there ? child : -1;
+  }
+
   TempDir dir_;
   const ScopedEnvironmentVariable cache_{"XDG_CACHE_HOME", dir_ / "cache"};
 };
@@ -149,24 +174,14 @@ TEST_F(LongRunTest, NoProgressBarWhenStandardErrorIsNoTerminal) {
   EXPECT_NE(ReadFile(dir_ / "stdout").find("proceeding with id"), std::string::npos);
 }
 
+// A stop signal ends the run cleanly, its temporary file removed: the
+// hidden file of a file system without unnamed files too.
 TEST_F(LongRunTest, StopSignalAbandonsTheRunWithTheShellsExitCode) {
   WriteFile(dir_ / "out/roads.dxf", "the previous drawing\r\n");
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int err = ::open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int out = ::open("/dev/null", O_WRONLY);
-      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) _exit(99);
-      RunCommandAndExit(Arguments(), HeldUntilStopped(ready[1]));
-    }
+    const pid_t child = StartHeldRun();
     ASSERT_GT(child, 0);
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the run reached its records";
-    ::close(ready[0]);
     ::kill(child, signal);
     EXPECT_EQ(ExitCode(child), 128 + signal);
     EXPECT_EQ(ReadFile(dir_ / "stderr"), "dravik-convert: 中止\n");
@@ -174,6 +189,18 @@ TEST_F(LongRunTest, StopSignalAbandonsTheRunWithTheShellsExitCode) {
         << "no temporary left";
     EXPECT_EQ(ReadFile(dir_ / "out/roads.dxf"), "the previous drawing\r\n");
   }
+}
+
+// A signal ignored when the command starts (a background job of a shell
+// without job control, nohup) stays ignored: the terminal's Ctrl-C does not
+// stop it, while a signal it does not ignore still does.
+TEST_F(LongRunTest, SignalIgnoredAtStartStaysIgnored) {
+  const pid_t child = StartHeldRun([] { std::signal(SIGINT, SIG_IGN); });
+  ASSERT_GT(child, 0);
+  ::kill(child, SIGINT);  // dropped at once: the signal is ignored
+  ::kill(child, SIGTERM);
+  EXPECT_EQ(ExitCode(child), 128 + SIGTERM);
+  EXPECT_EQ(ReadFile(dir_ / "stderr"), "dravik-convert: 中止\n");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(DxfFailure, UncreatableFilesCreateNothing) {
             "不正なファイル名です: " + dir / "no/such/folder.dxf");
   EXPECT_FALSE(FileExists(dir / "no"));
   EXPECT_EQ(MessageOf([&] { dxf.OpenDxfFile(dir.Path()); }),
-            "ファイルへのアクセスが拒否されました: " + dir.Path());
+            "ファイルではなくフォルダです: " + dir.Path());
 }
 
 TEST(DxfFailure, FullDiskStopsTheFileAndDiscardLeavesNothing) {

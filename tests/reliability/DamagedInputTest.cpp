@@ -7,11 +7,16 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+
+#include "convert/ConversionError.h"
+#include "convert/run/ConvertShapefile.h"
 
 #include "tests/reliability/RunGuard.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ExpectedDxf.h"
 #include "tests/support/FileDamage.h"
+#include "tests/support/FormatThreads.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -31,7 +36,8 @@ constexpr long kShpRecord1Vertices = 344;  // X, Y of each vertex
 constexpr long kShpBoundsMinX = 36;
 constexpr long kShpBoundsMaxY = 60;
 constexpr long kShpSize = 408;
-constexpr long kShxEntry1 = 108;  // offset, content length (16-bit words)
+constexpr long kShxEntry1 = 108;       // offset, content length (16-bit words)
+constexpr long kShpRecord0Words = 90;  // record 0's content length
 constexpr long kDbfRowCount = 4;
 constexpr long kDbfHeaderLength = 8;
 constexpr long kDbfRowLength = 10;
@@ -41,6 +47,10 @@ constexpr long kDbfSize = 136;  // header 97, two rows of 19, end marker
 struct Files {
   std::string shp, shx, dbf;
 };
+
+std::string Cpg(const Files& f) {
+  return f.dbf.substr(0, f.dbf.size() - 4) + ".cpg";
+}
 
 void MakeGoodShapefile(const std::string& base) {
   ShapefileBuilder b(base, SHPT_POLYGON);
@@ -78,6 +88,9 @@ const std::string kNaN("\x00\x00\x00\x00\x00\x00\xF8\x7F", 8);
 const std::string kPlusInf("\x00\x00\x00\x00\x00\x00\xF0\x7F", 8);
 std::string NotANumber(int record) {
   return "レコード " + std::to_string(record) + " の座標が数ではありません: ";
+}
+std::string NotAsciiCompatible(const std::string& encoding) {
+  return "属性テーブルの文字コード " + encoding + " は ASCII と互換でないため使えません: ";
 }
 std::string CannotRead(int record) {
   return "レコード " + std::to_string(record) + " を読み込めません: ";
@@ -214,6 +227,13 @@ const DamageCase kCases[] = {
      [](const Files& f) { PatchFile(f.shx, 24, BigEndian32(50 + 4)); }, Completes(1)},
     {"shx cut inside its entries", [](const Files& f) { TruncateFile(f.shx, 112); },
      Fails(kDamaged, ".shx")},
+    // Records that share bytes would let a small file make a drawing of any
+    // size: together they would need more than the main file holds.
+    {"shx entries pointing at one record",
+     [](const Files& f) {
+       PatchFile(f.shx, kShxEntry1, BigEndian32(kShpRecord0 / 2) + BigEndian32(kShpRecord0Words));
+     },
+     Fails(kDamaged, ".shx")},
 
     // The attribute table.
     {"dbf missing", [](const Files& f) { std::filesystem::remove(f.dbf); },
@@ -272,6 +292,14 @@ const DamageCase kCases[] = {
      Fails(kCannotOpenDbf, ".dbf")},
     {"dbf shorter than its header", [](const Files& f) { TruncateFile(f.dbf, 20); },
      Fails(kCannotOpenDbf, ".dbf")},
+    // Layer names put ASCII beside the table's text: an encoding that spells
+    // it otherwise cannot be the table's.
+    {"cpg naming UTF-16", [](const Files& f) { WriteFile(Cpg(f), "UTF-16"); },
+     Fails(NotAsciiCompatible("UTF-16"), ".dbf")},
+    {"cpg naming UTF-32", [](const Files& f) { WriteFile(Cpg(f), "UTF-32LE"); },
+     Fails(NotAsciiCompatible("UTF-32LE"), ".dbf")},
+    {"cpg naming EBCDIC", [](const Files& f) { WriteFile(Cpg(f), "IBM037"); },
+     Fails(NotAsciiCompatible("IBM037"), ".dbf")},
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) {
@@ -309,6 +337,53 @@ TEST_P(DamagedInput, SettlesOnItsOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapefiles, DamagedInput, ::testing::ValuesIn(kCases), CaseName());
+
+class QuietLog : public ConversionLog {
+ public:
+  void AppendLine(const std::string&) override {}
+};
+
+// A table cut while the run reads it: a row it can no longer read is a
+// damaged table, never an empty value (a Z of 0, a numbered layer), both
+// where the records' elevations are read and where their layers are.
+TEST(DamagedWhileRead, TableCutDuringTheRunIsDamaged) {
+  for (const bool layerField : {false, true}) {
+    SCOPED_TRACE(layerField ? "layer field" : "elevation");
+    TempDir dir;
+    const std::string base = dir / "lines";
+    constexpr int kRecords = 10000;  // rows beyond what a read ahead holds
+    {
+      ShapefileBuilder b(base, SHPT_ARCZ);
+      const int name = b.AddField("NAME", FTString, 20);
+      const int elev = b.AddField("ELEV", FTDouble, 10, 2);
+      for (int r = 0; r < kRecords; ++r) {
+        b.AddShape({0}, {{0, 0}, {1, double(r)}});
+        b.SetString(r, name, "R" + std::to_string(r % 7));
+        b.SetDouble(r, elev, 5);
+      }
+    }
+    const std::string drawing = dir / "lines.dxf";
+    ConversionOptions options;
+    options.shapefilePath = base + ".shp";
+    options.dxfPath = drawing;
+    options.traceFilePath = dir / "trace.txt";
+    if (layerField) options.layerFieldText = "NAME";
+    // Cut to half at the first report, before the rows are read.
+    options.progress = [&base, cut = false](const RunProgress&) mutable {
+      if (std::exchange(cut, true)) return;
+      TruncateFile(base + ".dbf", static_cast<long>(std::filesystem::file_size(base + ".dbf") / 2));
+    };
+    QuietLog log;
+    std::string error;
+    try {
+      ConvertShapefile(WithTestFormatThreads(options), log);
+    } catch (const EConversionError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, kDamagedTable + base + ".dbf");
+    EXPECT_FALSE(FileExists(drawing));
+  }
+}
 
 // A line record whose part count says it has no part table is read as a
 // shape without parts: one polyline over all its vertices, closed by its

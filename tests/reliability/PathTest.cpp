@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "tests/reliability/RunGuard.h"
 #include "tests/support/CaseName.h"
@@ -30,6 +33,11 @@ struct Paths {
   // this one, whose open files RunGuard counts.
   pid_t reader = -1;
   std::string read;
+  // The write end of a pipe that holds a reader back until the run is over.
+  int release = -1;
+  // Set a moment after the run starts, for a case that waits until stopped.
+  std::atomic<bool> stop{false};
+  std::jthread stopper;
 };
 
 struct PathCase {
@@ -47,6 +55,27 @@ std::string Converts(const Paths&) {
 void MakeFifo(const std::string& path) {
   fs::remove(path);
   ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+}
+
+// Asks the run to stop a moment after it starts.
+void StopSoon(Paths& p) {
+  p.options.cancelRequested = &p.stop;
+  p.stopper = std::jthread([&stop = p.stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop = true;
+  });
+}
+
+std::string Stopped(const Paths&) {
+  return "中止";
+}
+
+void Reproject(Paths& p) {
+  p.options.toCrs = "EPSG:6675";
+}
+
+std::function<std::string(const Paths&)> PrjRefused(const std::string& why) {
+  return [why](const Paths& p) { return ".prj ファイルが" + why + ": " + p.base + ".prj"; };
 }
 
 std::function<std::string(const Paths&)> InvalidName(const std::string& dxfName) {
@@ -97,6 +126,15 @@ std::string RefusedTraceFolder(const std::string& folder) {
   return "トレースファイルのフォルダを他のユーザーが変更できます: " + folder;
 }
 
+// The trace in a folder of the user's inside the folder `name` of `mode`.
+std::function<void(Paths&)> TraceFolderInside(const std::string& name, mode_t mode) {
+  return [name, mode](Paths& p) {
+    fs::create_directories(p.out + "/" + name + "/mine");
+    ::chmod((p.out + "/" + name).c_str(), mode);
+    UseTraceFolder(p, p.out + "/" + name + "/mine");
+  };
+}
+
 // A folder that belongs to someone else: made and handed over by root,
 // else one of root's.
 std::string ForeignFolder(const Paths& p) {
@@ -116,6 +154,27 @@ const PathCase kCases[] = {
     {"dbf is a FIFO", [](Paths& p) { MakeFifo(p.base + ".dbf"); },
      [](const Paths& p) { return "属性テーブルを開けません: " + p.base + ".dbf"; }},
     {"cpg is a FIFO", [](Paths& p) { MakeFifo(p.base + ".cpg"); }, Converts},
+    {"cpg linked to /dev/zero", [](Paths& p) { fs::create_symlink("/dev/zero", p.base + ".cpg"); },
+     Converts},
+    // The .prj is read whole: only a regular file of a sane size.
+    {"prj is a FIFO",
+     [](Paths& p) {
+       MakeFifo(p.base + ".prj");
+       Reproject(p);
+     },
+     PrjRefused("通常のファイルではありません")},
+    {"prj linked to /dev/zero",
+     [](Paths& p) {
+       fs::create_symlink("/dev/zero", p.base + ".prj");
+       Reproject(p);
+     },
+     PrjRefused("通常のファイルではありません")},
+    {"prj larger than a MiB",
+     [](Paths& p) {
+       WriteFile(p.base + ".prj", "GEOGCS[\"" + std::string(1024 * 1024, 'x') + "\"]");
+       Reproject(p);
+     },
+     PrjRefused("大きすぎます")},
 
     // The drawing's path as a link or a file of another kind.
     {"new drawing", [](Paths&) {}, Converts,
@@ -143,6 +202,14 @@ const PathCase kCases[] = {
      SameFileAs(".shp")},
     {"hard link to the dbf", [](Paths& p) { fs::create_hard_link(p.base + ".dbf", Dxf(p)); },
      SameFileAs(".dbf")},
+    {"symlink to the prj",
+     [](Paths& p) {
+       WriteFile(p.base + ".prj", "GEOGCS[\"GCS_JGD_2011\"]");
+       fs::create_symlink(p.base + ".prj", Dxf(p));
+     },
+     SameFileAs(".prj")},
+    {"folder as target", [](Paths& p) { fs::create_directory(Dxf(p)); },
+     [](const Paths& p) { return "ファイルではなくフォルダです: " + Dxf(p); }},
     {"hard link to the trace file",
      [](Paths& p) {
        WriteFile(p.options.traceFilePath, "trace");
@@ -166,6 +233,38 @@ const PathCase kCases[] = {
        EXPECT_TRUE(fs::is_fifo(Dxf(p)));
        ExpectWholeDrawing(ReadFile(p.read));
      }},
+    // A FIFO waits for its reader, and a full one for room; a stop ends
+    // either wait at once.
+    {"FIFO as target without a reader, stopped",
+     [](Paths& p) {
+       MakeFifo(Dxf(p));
+       StopSoon(p);
+     },
+     Stopped, [](const Paths& p) { EXPECT_TRUE(fs::is_fifo(Dxf(p))); }},
+    {"FIFO as target whose reader stops reading, stopped",
+     [](Paths& p) {
+       {
+         // A drawing larger than a pipe holds.
+         ShapefileBuilder b(p.base, SHPT_ARC);
+         b.AddField("NAME", FTString, 8);
+         for (int i = 0; i < 3000; ++i) b.AddShape({0}, {{0, 0}, {1, double(i)}});
+       }
+       MakeFifo(Dxf(p));
+       int release[2];
+       ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+       p.reader = ::fork();
+       if (p.reader == 0) {
+         const int fd = ::open(Dxf(p).c_str(), O_RDONLY);
+         char byte;
+         [[maybe_unused]] const ssize_t n = ::read(release[0], &byte, 1);
+         if (fd >= 0) ::close(fd);
+         ::_exit(0);
+       }
+       ::close(release[0]);
+       p.release = release[1];
+       StopSoon(p);
+     },
+     Stopped, [](const Paths& p) { EXPECT_TRUE(fs::is_fifo(Dxf(p))); }},
 
     // Drawing names that leave no file name once the extension goes.
     {"dot", DxfNamed("."), InvalidName(".")},
@@ -194,6 +293,26 @@ const PathCase kCases[] = {
        UseTraceFolder(p, p.out + "/open");
      },
      [](const Paths& p) { return RefusedTraceFolder(p.out + "/open"); }},
+    // And nobody else may move the folders above it.
+    {"trace folder inside one writable by others", TraceFolderInside("open", 0777),
+     [](const Paths& p) { return RefusedTraceFolder(p.out + "/open"); }},
+    {"trace folder inside a sticky one writable by others", TraceFolderInside("sticky", 01777),
+     Converts},
+    {"trace folder through a link into a foreign folder",
+     [](Paths& p) {
+       const std::string foreign = ForeignFolder(p);
+       if (::geteuid() == 0) {
+         fs::create_directory(foreign + "/mine");
+         fs::create_directory_symlink(foreign + "/mine", p.out + "/cache");
+       } else {
+         fs::create_directory_symlink(foreign, p.out + "/cache");
+       }
+       UseTraceFolder(p, p.out + "/cache");
+     },
+     [](const Paths& p) {
+       // Without root the link can only lead to a foreign folder itself.
+       return RefusedTraceFolder(::geteuid() == 0 ? ForeignFolder(p) : p.out + "/cache");
+     }},
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) {
@@ -224,6 +343,7 @@ TEST_P(PathCases, SettleOnTheirOutcome) {
 
   ::alarm(60);  // a run that waits on a FIFO ends the test instead of hanging it
   const RunResult run = GuardedConvert(p.in, p.options);
+  if (p.release >= 0) ::close(p.release);
   if (p.reader > 0) {
     // A reader still waiting for a writer gets one that writes nothing.
     const int writer = ::open(Dxf(p).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "convert/ConversionCancelled.h"
 #include "convert/ConversionError.h"
 #include "convert/run/ConvertShapefile.h"
 #include "rtl/InOutError.h"
@@ -108,6 +109,8 @@ RunResult GuardedConvert(const std::string& inputFolder, const ConversionOptions
   } catch (const EConversionError& e) {
     result.error = e.what();
   } catch (const EInOutError& e) {
+    result.error = e.what();
+  } catch (const EConversionCancelled& e) {
     result.error = e.what();
   }
   EXPECT_EQ(OpenFileCount(), filesBefore) << "a file was left open";

@@ -38,7 +38,8 @@ struct RunResult {
 
 // Runs ConvertShapefile, and adds a test failure when the run changed
 // anything in `inputFolder`, kept a file open, raised anything but the
-// conversion's own errors, left an incomplete drawing or, after a failure,
+// conversion's own errors (or its cancel, whose "中止" is then the error),
+// left an incomplete drawing or, after a failure,
 // changed what the DXF path held, or left a file in the drawing's folder
 // besides the drawing and the trace file.
 RunResult GuardedConvert(const std::string& inputFolder, const ConversionOptions& options);

@@ -5,7 +5,10 @@
 // gone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <functional>
@@ -59,6 +62,12 @@ class WriteFault : public ::testing::Test {
     return GuardedConvert(in_, Options(tracePath));
   }
   RunResult Convert() { return Convert(trace_); }
+  // A run whose drawing is written through `calls`.
+  RunResult ConvertThrough(const FdCalls& calls) {
+    ConversionOptions options = Options(trace_);
+    options.drawingCalls = &calls;
+    return GuardedConvert(in_, options);
+  }
 
   void ExpectSecondRunSucceeds() {
     const RunResult again = Convert();
@@ -122,9 +131,7 @@ TEST_F(WriteFault, FolderNotSyncedAfterTheRenameIsAWarning) {
   WriteFile(dxf_, "old drawing");
   ScriptedFdCalls calls({});
   calls.FailFolderSyncs(EIO);
-  ConversionOptions options = Options(trace_);
-  options.drawingCalls = &calls;
-  const RunResult run = GuardedConvert(in_, options);
+  const RunResult run = ConvertThrough(calls);
   EXPECT_EQ(run.error, "");
   EXPECT_FALSE(run.dxfLines.empty());  // the new drawing, complete
   ASSERT_FALSE(run.log.empty());
@@ -132,6 +139,42 @@ TEST_F(WriteFault, FolderNotSyncedAfterTheRenameIsAWarning) {
             "警告：図面は書き込みましたが、そのフォルダをディスクに書き出せませんでした"
             "（I/O エラー (5): Input/output error）: " +
                 dxf_);
+}
+
+// A file system without owners or permission bits (FAT or exFAT through
+// FUSE says ENOSYS) refuses to give the new drawing the old one's: it
+// replaces the old one all the same. Another failure is the run's.
+TEST_F(WriteFault, OwnerAndModeRefusedByTheFileSystem) {
+  for (const int err : {ENOSYS, EOPNOTSUPP, EPERM, EIO}) {
+    SCOPED_TRACE(err);
+    WriteFile(dxf_, "old drawing");
+    ScriptedFdCalls calls({});
+    calls.FailOwnership(err);
+    const RunResult run = ConvertThrough(calls);
+    if (err == EIO) {
+      EXPECT_EQ(run.error, "I/O エラー (5): Input/output error: " + dxf_);
+      EXPECT_EQ(ReadFile(dxf_), "old drawing");
+    } else {
+      EXPECT_EQ(run.error, "");
+      EXPECT_FALSE(run.dxfLines.empty());  // the new drawing, complete
+    }
+  }
+}
+
+// Replacing another user's drawing (as root may) leaves it theirs.
+TEST_F(WriteFault, ReplacedDrawingKeepsItsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  WriteFile(dxf_, "old drawing");
+  ASSERT_EQ(::chown(dxf_.c_str(), 65534, 65533), 0);
+  ASSERT_EQ(::chmod(dxf_.c_str(), 0640), 0);
+  const RunResult run = Convert();
+  EXPECT_EQ(run.error, "");
+  EXPECT_FALSE(run.dxfLines.empty());
+  struct stat st {};
+  ASSERT_EQ(::stat(dxf_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65533u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(WriteFault, DrawingFolderRemovedBeforeTheRun) {
@@ -193,7 +236,7 @@ TEST_F(WriteFault, TraceFolderCannotBeCreated) {
 TEST_F(WriteFault, TraceFileThatIsAFolder) {
   fs::create_directory(trace_);
   const RunResult run = Convert();
-  EXPECT_EQ(run.error, "ファイルへのアクセスが拒否されました: " + trace_);
+  EXPECT_EQ(run.error, "ファイルではなくフォルダです: " + trace_);
   EXPECT_FALSE(FileExists(dxf_));
   EXPECT_TRUE(fs::is_directory(trace_));
 

@@ -17,6 +17,7 @@ TEST(InOutError, MessagesFollowTheCode) {
       {kIoReadPastEnd, "ファイルの末尾以降を読み込みました"},
       {kIoDiskFull, "ディスクがいっぱいです"},
       {kIoInvalidNumber, "入力値が数値ではありません"},
+      {kIoIsAFolder, "ファイルではなくフォルダです"},
       {kIoFileNotOpen, "I/O エラー (103)"}};
   for (auto [code, message] : cases) {
     const EInOutError error(code, IoOperation::kWrite, "");
@@ -33,9 +34,10 @@ TEST(InOutError, ErrnoMapsOntoCodes) {
   for (int e : {ENOTDIR, ENAMETOOLONG}) {
     EXPECT_EQ(InOutCodeFromErrno(e, IoOperation::kCreate), kIoPathNotFound);
   }
-  for (int e : {EACCES, EPERM, EROFS, EISDIR, ETXTBSY}) {
+  for (int e : {EACCES, EPERM, EROFS, ETXTBSY}) {
     EXPECT_EQ(InOutCodeFromErrno(e, IoOperation::kCreate), kIoAccessDenied);
   }
+  EXPECT_EQ(InOutCodeFromErrno(EISDIR, IoOperation::kCreate), kIoIsAFolder);
   for (int e : {EMFILE, ENFILE}) {
     EXPECT_EQ(InOutCodeFromErrno(e, IoOperation::kCreate), kIoTooManyOpenFiles);
   }

@@ -46,7 +46,7 @@ TEST(TextFileWriter, CreationFailuresCreateNothing) {
   TextFileWriter out;
   EXPECT_EQ(CodeOf([&] { out.Create(dir / "missing/out.txt"); }), kIoPathNotFound);
   EXPECT_EQ(CodeOf([&] { out.Create(""); }), kIoPathNotFound);
-  EXPECT_EQ(CodeOf([&] { out.Create(dir.Path()); }), kIoAccessDenied);
+  EXPECT_EQ(CodeOf([&] { out.Create(dir.Path()); }), kIoIsAFolder);
   EXPECT_FALSE(FileExists(dir / "missing"));
   EXPECT_FALSE(out.IsOpen());
 }

@@ -73,6 +73,21 @@ class ScriptedFdCalls : public FdCalls {
     return Note("link", ::linkat(fromFolder, from, toFolder, to, flags));
   }
 
+  // fchmod and fchown go to the system unless told to fail; they are not
+  // noted among the calls.
+  int Chmod(int fd, mode_t mode) const override {
+    if (ownershipFailure_ != 0) return Fail(ownershipFailure_);
+    return ::fchmod(fd, mode);
+  }
+  int Chown(int fd, uid_t owner, gid_t group) const override {
+    if (ownershipFailure_ != 0) return Fail(ownershipFailure_);
+    return ::fchown(fd, owner, group);
+  }
+
+  // From now on every fchmod and fchown fails with `err`, as on a file
+  // system without owners or permission bits.
+  void FailOwnership(int err) { ownershipFailure_ = err; }
+
   // From now on every fsync of a folder that the script lets through fails
   // with `err`.
   void FailFolderSyncs(int err) { folderSyncFailure_ = err; }
@@ -125,6 +140,7 @@ class ScriptedFdCalls : public FdCalls {
   mutable int calls_ = 0;
   mutable std::vector<std::string> succeeded_;
   int folderSyncFailure_ = 0;
+  int ownershipFailure_ = 0;
 };
 
 }  // namespace dravik::test

@@ -89,7 +89,7 @@ TEST_F(ConversionFailure, EachFailureHasItsMessageAndLeavesNoDrawing) {
       {dir_ / "noshx.shp", DxfPath(),
        "インデックスファイル (.shx) が見つかりません: " + dir_ / "noshx.shx"},
       {Base(), dir_ / "no/such/out.dxf", "不正なファイル名です: " + dir_ / "no/such/out.dxf"},
-      {Base(), dir_ / "folder", "ファイルへのアクセスが拒否されました: " + dir_ / "folder.dxf"},
+      {Base(), dir_ / "folder", "ファイルではなくフォルダです: " + dir_ / "folder.dxf"},
       {Base(), "", "不正なファイル名です"},  // no name to give
       {Base(), dir_.Path() + "/", "不正なファイル名です: " + dir_.Path() + "/"}};
   for (const auto& c : cases) {
@@ -223,6 +223,28 @@ TEST_F(ConversionFailure, ZThatIsNoNumberStopsTheRunWhereItWouldBeWritten) {
     EXPECT_EQ(FailureOf(options), expected) << "case " << n;
     EXPECT_EQ(FileExists(DxfPath()), expected.empty()) << "case " << n;
     EXPECT_EQ(TraceLines().size(), expected.empty() ? 2u : 1u) << "case " << n;
+  }
+}
+
+// An elevation's text beyond a double's range reads as infinite, which no
+// drawing can hold, as "inf" does; one below it reads as 0.
+TEST_F(ConversionFailure, ElevationTextBeyondADoubleIsNoNumber) {
+  const struct {
+    const char* text;
+    bool fails;
+  } cases[] = {{"1e999", true}, {"-1e999", true}, {"1e-999", false}, {"inf", true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string base = Base("e" + std::to_string(n++));
+    {
+      ShapefileBuilder shp(base, SHPT_POINTZ);
+      const int elev = shp.AddField("ELEV", FTDouble, 10, 2);
+      shp.AddPoint(1, 2);
+      shp.SetRaw(0, elev, c.text);
+    }
+    const std::string expected =
+        c.fails ? "レコード 0 の座標が数ではありません: " + base + ".dbf" : "";
+    EXPECT_EQ(FailureOf(Options(base)), expected) << c.text;
   }
 }
 
