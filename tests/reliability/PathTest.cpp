@@ -254,6 +254,7 @@ const PathCase kCases[] = {
        ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
        p.reader = ::fork();
        if (p.reader == 0) {
+         ::close(release[1]);  // the test's alone, so that closing it releases
          const int fd = ::open(Dxf(p).c_str(), O_RDONLY);
          char byte;
          [[maybe_unused]] const ssize_t n = ::read(release[0], &byte, 1);
