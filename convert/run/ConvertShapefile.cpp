@@ -257,7 +257,7 @@ void ConversionRun::Run() {
   }
   trace_.Close();
   if (const int err = dxf_.CloseDxfFile(); err != 0) {
-    log_.AppendLine(MessageNamingFile(
+    log_.Warn(MessageNamingFile(
         "警告：図面は書き込みましたが、そのフォルダをディスクに書き出せませんでした（" +
             InOutErrorMessage(kIoSystemError, err) + "）",
         dxfFileName));

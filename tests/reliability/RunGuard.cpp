@@ -20,15 +20,17 @@
 namespace dravik::test {
 namespace {
 
-// The log's lines; warnings (on data in degrees) are not among them.
+// The log's lines, and its warnings apart from them.
 class LinesLog : public ConversionLog {
  public:
-  explicit LinesLog(std::vector<std::string>& lines) : lines_(lines) {}
+  LinesLog(std::vector<std::string>& lines, std::vector<std::string>& warnings)
+      : lines_(lines), warnings_(warnings) {}
   void AppendLine(const std::string& line) override { lines_.push_back(line); }
-  void Warn(const std::string&) override {}
+  void Warn(const std::string& line) override { warnings_.push_back(line); }
 
  private:
   std::vector<std::string>& lines_;
+  std::vector<std::string>& warnings_;
 };
 
 void ExpectCompleteDrawing(const std::vector<std::string>& lines) {
@@ -103,7 +105,7 @@ RunResult GuardedConvert(const std::string& inputFolder, const ConversionOptions
   const bool hadDrawing = ::stat(dxfPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   const std::string drawingBefore = hadDrawing ? ReadFile(dxfPath) : "";
   const int filesBefore = OpenFileCount();
-  LinesLog log(result.log);
+  LinesLog log(result.log, result.warnings);
   try {
     ConvertShapefile(WithTestFormatThreads(options), log);
   } catch (const EConversionError& e) {

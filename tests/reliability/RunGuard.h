@@ -34,6 +34,7 @@ struct RunResult {
   std::string error;  // the message; empty when the run completed
   std::vector<std::string> dxfLines;
   std::vector<std::string> log;
+  std::vector<std::string> warnings;  // apart from the log, as the command line shows them
 };
 
 // Runs ConvertShapefile, and adds a test failure when the run changed

@@ -134,8 +134,8 @@ TEST_F(WriteFault, FolderNotSyncedAfterTheRenameIsAWarning) {
   const RunResult run = ConvertThrough(calls);
   EXPECT_EQ(run.error, "");
   EXPECT_FALSE(run.dxfLines.empty());  // the new drawing, complete
-  ASSERT_FALSE(run.log.empty());
-  EXPECT_EQ(run.log.back(),
+  ASSERT_FALSE(run.warnings.empty());
+  EXPECT_EQ(run.warnings.back(),
             "警告：図面は書き込みましたが、そのフォルダをディスクに書き出せませんでした"
             "（I/O エラー (5): Input/output error）: " +
                 dxf_);
