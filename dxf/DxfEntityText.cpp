@@ -146,6 +146,7 @@ void DxfEntityText::Label(TextBuffer& out, std::int32_t shapeType, const DxfLabe
   Pair(out, " 30", zText);
   Pair(out, " 40", labelHeight_);
   Pair(out, "  1", text);
+  Pair(out, "  7", kDxfLabelStyle);
   if (!place.centred) return;
   if (place.angle != 0) Pair(out, " 50", numberText(place.angle));
   Pair(out, " 72", "1");

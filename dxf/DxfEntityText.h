@@ -19,6 +19,10 @@
 
 namespace dravik {
 
+// The labels' text style. LibreCAD takes a style's name for the name of one
+// of its own fonts: its "unicode" font has the Japanese characters.
+inline constexpr std::string_view kDxfLabelStyle = "UNICODE";
+
 // How a drawing writes labels: on one layer of their own, at one height.
 struct DxfLabelStyle {
   std::string layer;  // the drawing's text; empty: no labels

@@ -248,15 +248,15 @@ void DxfFile::LayerTable(const DxfLayerNames* layers, bool colors) {
   Pair("  0", "ENDTAB");
 }
 
-// The labels' style, STANDARD, which TEXT takes when it names none. Its
-// font is AutoCAD's txt with the Japanese big font bigfont.shx for the
-// double-byte characters; readers without these fonts take one of their own.
+// The labels' style (kDxfLabelStyle). Its font is AutoCAD's txt with the
+// Japanese big font bigfont.shx for the double-byte characters; readers
+// without these fonts take one of their own.
 void DxfFile::StyleTable() {
   Pair("  0", "TABLE");
   Pair("  2", "STYLE");
   Pair(" 70", "1");
   Pair("  0", "STYLE");
-  Pair("  2", "STANDARD");
+  Pair("  2", kDxfLabelStyle);
   Pair(" 70", "0");
   Pair(" 40", "0.0");
   Pair(" 41", "1.0");

@@ -33,10 +33,9 @@ struct DxfExtents {
 double DxfViewHeight(const DxfExtents& extents);
 
 // A label height that reads when the drawing shows the whole of `extents`:
-// a sixtieth of that view's height (about 13 pixels of a window 800 pixels
-// high).
+// a fortieth of that view's height (20 pixels of a window 800 pixels high).
 inline double DxfDefaultLabelHeight(const DxfExtents& extents) {
-  return DxfViewHeight(extents) / 60;
+  return DxfViewHeight(extents) / 40;
 }
 
 // The layers of the layer table besides layer 0, which every drawing has,

@@ -102,8 +102,10 @@ def check_drawing(name, args, shp_base, encoding, out, ogrinfo):
     if label_field is not None:
         if layer not in declared:
             problems.append(f"label layer {layer} not declared in {declared}")
-        if doc.styles.get("STANDARD") is None:
-            problems.append("no STANDARD text style")
+        if doc.styles.get("UNICODE") is None:
+            problems.append("no UNICODE text style")
+        if any(t.dxf.style != "UNICODE" for t in texts):
+            problems.append("a label without the UNICODE style")
         # One label per point of a point record, one per line or polygon;
         # none for an empty value.
         wanted = []
