@@ -5,8 +5,12 @@
 # (user + system) beside it and the peak resident set on tmpfs; on the disk
 # also the cost of replacing an existing drawing and of the flush. The
 # JGD2011 polylines run twice, as they are (degrees) and reprojected to zone
-# IX of the Japan Plane Rectangular CS (jgd2011+proj); the last line gives
-# what reprojection adds per vertex.
+# IX of the Japan Plane Rectangular CS (jgd2011+proj); the points run again
+# with labels (points+label) and with attributes (points+attr), the polygons
+# with labels (polygonz+lbl). The last lines give what reprojection adds
+# per vertex, what labels and attributes cost beside the same runs without
+# them, and the time to place a polygon's label in a part of 10,000 vertices
+# (a micro-benchmark).
 #
 #   bench/run.sh [RUNS]          RUNS timed conversions per input (default 5)
 #   DRAVIK_BENCH_OPTIONS="--threads 0" bench/run.sh   extra options for each run
@@ -27,7 +31,7 @@ runs=${1:-5}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVIK_BUILD_APP=OFF \
   -DDRAVIK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target dravik-convert dravik-bench-generate >/dev/null
+cmake --build "$build" --target dravik-convert dravik-bench-generate dravik-microbench >/dev/null
 
 data=$build/bench-data
 stamp=$(sha1sum "$root/bench/GenerateShapefiles.cpp" | cut -d' ' -f1)
@@ -81,9 +85,10 @@ tmpfs_table=$(printf '%-12s %9s %11s %13s %8s %7s %9s %6s %6s %9s' input records
   "output bytes" "wall ms" "CPU ms" ns/vertex "cp ms" "x cp" "peak RSS")
 disk_table=$(printf '%-12s %8s %10s %6s %10s %6s %10s %8s' input "disk ms" "replace ms" \
   "cp ms" "cp+fsync" "x cp" "x cp+fsync" "fsync ms")
-declare -A ns_per_vertex cpu_per_vertex
+declare -A ns_per_vertex cpu_per_vertex wall_ms
 for spec in "polylines polylines NAME" "polygonz polygonz NAME" "linez linez NAME" \
-  "points points CODE" \
+  "points points CODE" "points+label points CODE --label-field NAME" \
+  "points+attr points CODE --attributes" "polygonz+lbl polygonz NAME --label-field NAME" \
   "jgd2011 jgd2011 NAME" "jgd2011+proj jgd2011 NAME --to-crs EPSG:6677"; do
   read -r label name field options <<<"$spec"
   tmpfs_ns=() cpu_ns=() disk_ns=() replace_ns=() cp_tmpfs_ns=() cp_disk_ns=() cp_sync_ns=() rss=()
@@ -124,6 +129,7 @@ for spec in "polylines polylines NAME" "polygonz polygonz NAME" "linez linez NAM
   cs=$(printf '%s\n' "${cp_sync_ns[@]}" | median)
   k=$(printf '%s\n' "${rss[@]}" | sort -n | tail -1)
   ns_per_vertex[$label]=$(awk -v c="$c" -v v="$vertices" 'BEGIN { printf "%.1f", c / v }')
+  wall_ms[$label]=$(awk -v c="$c" 'BEGIN { printf "%.1f", c / 1e6 }')
   cpu_per_vertex[$label]=$(awk -v u="$u" -v v="$vertices" 'BEGIN { printf "%.1f", u / v }')
   tmpfs_table+=$'\n'$(awk -v n="$label" -v rec="$records" -v v="$vertices" -v b="$bytes" \
     -v c="$c" -v u="$u" -v ct="$ct" -v k="$k" \
@@ -143,6 +149,18 @@ awk -v plain="${ns_per_vertex[jgd2011]}" -v proj="${ns_per_vertex[jgd2011+proj]}
   -v cpu_plain="${cpu_per_vertex[jgd2011]}" -v cpu_proj="${cpu_per_vertex[jgd2011+proj]}" \
   'BEGIN { printf "reprojection to EPSG:6677 adds %.1f ns/vertex of wall time, %.1f of CPU time\n",
            proj - plain, cpu_proj - cpu_plain }'
+# What labels and attributes cost: wall time on tmpfs beside the same input
+# without them.
+cost() {
+  awk -v with="${wall_ms[$2]}" -v without="${wall_ms[$3]}" -v what="$1" -v limit="$4" \
+    'BEGIN { printf "%s: %.0f ms, %.2f x the run without (at most %s)\n", what, with,
+             with / without, limit }'
+}
+cost "labels on the points (--label-field NAME)" points+label points 2
+cost "attributes on the points (--attributes)" points+attr points 2
+cost "labels on the polygons (--label-field NAME)" polygonz+lbl polygonz "-"
+"$build/bin/dravik-microbench" --benchmark_filter=PolygonLabel --benchmark_format=csv \
+  2>/dev/null | awk -F, '/PolygonLabel/ { printf "polygon label of a part of 10000 vertices: %.2f ms (at most 2)\n", $3 }'
 rm -f "$disk_out"
 
 # The layer table's cost: the points with their layer field against the build

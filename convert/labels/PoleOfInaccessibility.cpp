@@ -48,6 +48,8 @@ double SquaredSegmentDistance(double px, double py, double ax, double ay, double
   return dx * dx + dy * dy;
 }
 
+// The whole part of `value` within 0 to count - 1: truncation is the floor
+// of the positive values left, and costs no call.
 std::int32_t Clamp(double value, std::int32_t count) {
   if (!(value > 0)) return 0;
   if (value >= count - 1) return count - 1;
@@ -57,11 +59,11 @@ std::int32_t Clamp(double value, std::int32_t count) {
 }  // namespace
 
 std::int32_t PoleOfInaccessibility::Column(double x) const {
-  return Clamp(std::floor((x - minX_) / cell_), columns_);
+  return Clamp((x - minX_) * perCell_, columns_);
 }
 
 std::int32_t PoleOfInaccessibility::Row(double y) const {
-  return Clamp(std::floor((y - minY_) / cell_), rows_);
+  return Clamp((y - minY_) * perCell_, rows_);
 }
 
 void PoleOfInaccessibility::AddEdge(double ax, double ay, double bx, double by) {
@@ -92,11 +94,10 @@ void PoleOfInaccessibility::ForEachCellOf(std::size_t edge, Visit&& visit) const
       y0 = ay + (x0 - ax) * slope;
       y1 = ay + (x1 - ax) * slope;
     }
-    std::int32_t r0 = Row(std::min(y0, y1));
-    std::int32_t r1 = Row(std::max(y0, y1));
-    // A cell more either way against rounding at the cells' borders.
-    r0 = std::max(r0 - 1, 0);
-    r1 = std::min(r1 + 1, rows_ - 1);
+    // A little more either way against rounding at the cells' borders.
+    const double margin = cell_ * 1e-6;
+    const std::int32_t r0 = Row(std::min(y0, y1) - margin);
+    const std::int32_t r1 = Row(std::max(y0, y1) + margin);
     for (std::int32_t r = r0; r <= r1; ++r) visit(r * columns_ + c);
   }
 }
@@ -113,6 +114,7 @@ void PoleOfInaccessibility::BuildGrid(double minX, double minY, double maxX, dou
   minX_ = minX;
   minY_ = minY;
   cell_ = cell;
+  perCell_ = 1 / cell;
   columns_ = std::clamp(static_cast<std::int32_t>(width / cell) + 1, 1, kMaxGridSide);
   rows_ = std::clamp(static_cast<std::int32_t>(height / cell) + 1, 1, kMaxGridSide);
   const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
@@ -132,10 +134,12 @@ void PoleOfInaccessibility::BuildGrid(double minX, double minY, double maxX, dou
     });
   }
 
+  FindEmptyRings();
+
   // The bands of the ray: an edge is listed in each band its height meets.
   const std::int32_t bands = std::clamp(static_cast<std::int32_t>(edges / 2), 1, kMaxRayBands);
   const double band = height > 0 ? height / bands : 1;
-  const auto bandOf = [&](double y) { return Clamp(std::floor((y - minY) / band), bands); };
+  const auto bandOf = [&](double y) { return Clamp((y - minY) / band, bands); };
   rowStart_.assign(static_cast<std::size_t>(bands) + 1, 0);
   for (std::size_t e = 0; e < ax_.size(); ++e) {
     const std::int32_t b0 = bandOf(std::min(ay_[e], by_[e]));
@@ -154,11 +158,50 @@ void PoleOfInaccessibility::BuildGrid(double minX, double minY, double maxX, dou
           static_cast<std::int32_t>(e);
     }
   }
-  bandHeight_ = band;
+  perBand_ = 1 / band;
   bands_ = bands;
 }
 
-// Ring by ring of cells about the point's, until no edge farther out can
+// Two passes over the grid, forwards and backwards, each taking the least
+// distance of the neighbours already passed plus one.
+void PoleOfInaccessibility::FindEmptyRings() {
+  const std::int32_t far = columns_ + rows_;
+  emptyRings_.assign(cellStart_.size() - 1, far);
+  const auto at = [this](std::int32_t c, std::int32_t r) -> std::int32_t& {
+    return emptyRings_[static_cast<std::size_t>(r * columns_ + c)];
+  };
+  const auto hasEdges = [this](std::int32_t c, std::int32_t r) {
+    const auto cell = static_cast<std::size_t>(r * columns_ + c);
+    return cellStart_[cell + 1] > cellStart_[cell];
+  };
+  const auto takeFrom = [&](std::int32_t c, std::int32_t r, std::int32_t nc, std::int32_t nr) {
+    if (nc >= 0 && nc < columns_ && nr >= 0 && nr < rows_)
+      at(c, r) = std::min(at(c, r), at(nc, nr) + 1);
+  };
+  for (std::int32_t r = 0; r < rows_; ++r) {
+    for (std::int32_t c = 0; c < columns_; ++c) {
+      if (hasEdges(c, r)) {
+        at(c, r) = 0;
+        continue;
+      }
+      takeFrom(c, r, c - 1, r);
+      takeFrom(c, r, c - 1, r - 1);
+      takeFrom(c, r, c, r - 1);
+      takeFrom(c, r, c + 1, r - 1);
+    }
+  }
+  for (std::int32_t r = rows_ - 1; r >= 0; --r) {
+    for (std::int32_t c = columns_ - 1; c >= 0; --c) {
+      takeFrom(c, r, c + 1, r);
+      takeFrom(c, r, c + 1, r + 1);
+      takeFrom(c, r, c, r + 1);
+      takeFrom(c, r, c - 1, r + 1);
+    }
+  }
+}
+
+// Ring by ring of cells about the point's, from the first that may hold an
+// edge, until no edge farther out can
 // be nearer than the nearest found.
 double PoleOfInaccessibility::SquaredDistanceToEdges(double px, double py) const {
   const std::int32_t cx = Column(px);
@@ -166,13 +209,20 @@ double PoleOfInaccessibility::SquaredDistanceToEdges(double px, double py) const
   double best = std::numeric_limits<double>::infinity();
   const auto look = [&](std::int32_t c, std::int32_t r) {
     const auto cell = static_cast<std::size_t>(r * columns_ + c);
+    if (cellStart_[cell + 1] == cellStart_[cell]) return;
+    // A cell no nearer than the nearest edge found holds no nearer one.
+    const double x0 = minX_ + c * cell_, y0 = minY_ + r * cell_;
+    const double dx = std::max({x0 - px, px - (x0 + cell_), 0.0});
+    const double dy = std::max({y0 - py, py - (y0 + cell_), 0.0});
+    if (dx * dx + dy * dy >= best) return;
     for (std::int32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
       const auto e = static_cast<std::size_t>(cellEdges_[static_cast<std::size_t>(i)]);
       best = std::min(best, SquaredSegmentDistance(px, py, ax_[e], ay_[e], bx_[e], by_[e]));
     }
   };
   const std::int32_t maxRing = std::max(columns_, rows_);
-  for (std::int32_t ring = 0; ring <= maxRing; ++ring) {
+  const std::int32_t firstRing = emptyRings_[static_cast<std::size_t>(cy * columns_ + cx)];
+  for (std::int32_t ring = firstRing; ring <= maxRing; ++ring) {
     // Any edge in a farther ring is at least this far (a ring's margin kept
     // for the cells' borders).
     const double reach = (ring - 1) * cell_;
@@ -192,7 +242,7 @@ double PoleOfInaccessibility::SquaredDistanceToEdges(double px, double py) const
 
 // Even-odd: the edges that a ray from the point to the right crosses.
 bool PoleOfInaccessibility::Inside(double px, double py) const {
-  const auto band = static_cast<std::size_t>(Clamp(std::floor((py - minY_) / bandHeight_), bands_));
+  const auto band = static_cast<std::size_t>(Clamp((py - minY_) * perBand_, bands_));
   bool inside = false;
   for (std::int32_t i = rowStart_[band]; i < rowStart_[band + 1]; ++i) {
     const auto e = static_cast<std::size_t>(rowEdges_[static_cast<std::size_t>(i)]);

@@ -40,6 +40,7 @@ class PoleOfInaccessibility {
 
  private:
   void BuildGrid(double minX, double minY, double maxX, double maxY);
+  void FindEmptyRings();
   void AddEdge(double ax, double ay, double bx, double by);
   template <typename Visit>
   void ForEachCellOf(std::size_t edge, Visit&& visit) const;
@@ -52,13 +53,17 @@ class PoleOfInaccessibility {
   std::vector<double> ax_, ay_, bx_, by_;
   // The grid: cell (c, r) lists the edges that pass through it in
   // cellEdges_ from cellStart_[r * columns_ + c] on.
-  double minX_ = 0, minY_ = 0, cell_ = 1;
+  double minX_ = 0, minY_ = 0, cell_ = 1, perCell_ = 1;
   std::int32_t columns_ = 1, rows_ = 1;
   std::vector<std::int32_t> cellStart_;
   std::vector<std::int32_t> cellEdges_;
+  // For each cell, how many rings of cells about it hold no edge (the
+  // chessboard distance to the nearest cell that holds one): a look from a
+  // point deep inside starts there instead of at its own cell.
+  std::vector<std::int32_t> emptyRings_;
   // Each row of cells also lists the edges whose height it meets, for the
   // ray that tells inside from outside.
-  double bandHeight_ = 1;
+  double perBand_ = 1;  // bands per unit of height
   std::int32_t bands_ = 1;
   std::vector<std::int32_t> rowStart_;
   std::vector<std::int32_t> rowEdges_;
