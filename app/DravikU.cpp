@@ -1,7 +1,9 @@
 #include "app/DravikU.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFont>
+#include <QMessageBox>
 #include <QPalette>
 #include <QScrollBar>
 #include <array>
@@ -228,6 +230,8 @@ void TDravikF::Button3Click() {
     throw EInOutError(kIoInvalidNumber, IoOperation::kRead, "");
   }
   if (summaryPath_ != Edit1.text()) ReadShapefile();
+  const std::optional<QString> fieldNote = ConfirmNamedFields();
+  if (!fieldNote) return;
   ConversionOptions options;
   options_.ApplyTo(options);
   options.shapefilePath = Edit1.text().toStdString();
@@ -235,6 +239,7 @@ void TDravikF::Button3Click() {
   options.maxElementCountText = Edit3.text().toStdString();
   options.layerFieldText = Edit4.text().toStdString();
   Memo1.AppendLine(QStringLiteral("シェープファイル：") + Edit1.text());
+  if (!fieldNote->isEmpty()) Memo1.AppendLine(*fieldNote);
   run_ = std::make_unique<ActiveRun>(convert_, std::move(options), Memo1,
                                      [this](const std::exception_ptr& error) {
                                        RunHandler(this, [this, &error] { RunEnded(error); });
@@ -414,6 +419,45 @@ void TDravikF::Button5Click() {
     ReadShapefile();
   }
   ShowNotice();
+}
+
+// A field named for the layers or the elevation that the table lacks would
+// give one layer per record or no height: the user chooses before the run.
+// Nothing when the user goes back; else the log's note on what is missing
+// (empty when nothing is).
+std::optional<QString> TDravikF::ConfirmNamedFields() {
+  if (!summary_) return QString();
+  const auto lacks = [this](const QString& name) {
+    if (name.trimmed().isEmpty()) return false;
+    for (const FieldSummary& field : summary_->fields) {
+      if (Q(field.name) == name) return false;
+    }
+    return true;
+  };
+  QStringList missing;
+  if (lacks(Edit4.text())) missing << QStringLiteral("画層用フィールド「%1」").arg(Edit4.text());
+  const QString elevation = Q(options_.elevationField);
+  if (elevation != QLatin1String(DetailOptions().elevationField.c_str()) && lacks(elevation)) {
+    missing << QStringLiteral("標高フィールド「%1」").arg(elevation);
+  }
+  if (missing.isEmpty()) return QString();
+  QStringList names;
+  for (const FieldSummary& field : summary_->fields) names << Q(field.name);
+  const QString text = missing.join(QStringLiteral("と")) +
+                       QStringLiteral("がテーブルにありません。\nテーブルのフィールド：") +
+                       names.join(QStringLiteral("、"));
+  QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(), text,
+                       QMessageBox::NoButton, this);
+  QPushButton* convert = question.addButton(
+      lacks(Edit4.text()) ? QStringLiteral("番号の画層で変換") : QStringLiteral("このまま変換"),
+      QMessageBox::AcceptRole);
+  QPushButton* back = question.addButton(QStringLiteral("戻る"), QMessageBox::RejectRole);
+  question.setDefaultButton(back);
+  question.exec();
+  if (question.clickedButton() != convert) return std::nullopt;
+  return missing.join(QStringLiteral("と")) +
+         (lacks(Edit4.text()) ? QStringLiteral("がありません。画層はレコードごとの番号になります")
+                              : QStringLiteral("がありません。標高は 0 になります"));
 }
 
 // Enter in a box does what 変換 does, but never stops a run.

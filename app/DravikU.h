@@ -93,6 +93,7 @@ class TDravikF : public QWidget {
   void ShowSummary();
   void ShowNotice();
   void StartRunFromKeyboard();
+  std::optional<QString> ConfirmNamedFields();
 
   ShapefileDropTarget dropTarget_;
   ConvertFunction convert_;

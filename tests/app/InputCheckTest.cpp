@@ -1,0 +1,146 @@
+// Inputs the window refuses or asks about before a run, and the DXF path
+// that follows a shapefile path typed by hand.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/DravikU.h"
+#include "tests/app/ModalDriver.h"
+#include "tests/app/WindowText.h"
+#include "tests/support/ShapefileBuilder.h"
+#include "tests/support/TempDir.h"
+
+namespace dravik {
+namespace {
+
+using test::LogLines;
+using test::Q;
+
+class InputCheckTest : public testing::Test {
+ protected:
+  InputCheckTest() {
+    test::ShapefileBuilder roads(dir_ / "roads", SHPT_ARC);
+    const int name = roads.AddField("NAME", FTString, 10);
+    for (int i = 0; i < 12; ++i) {
+      roads.SetString(roads.AddShape({0}, {{1000, 0}, {1001, 1.0 * i}}), name, "R");
+    }
+  }
+
+  std::unique_ptr<TDravikF> Window() {
+    auto window = std::make_unique<TDravikF>(ConvertShapefile, Q(dir_ / "dravik.conf"));
+    window->ChooseShapefile(Q(dir_ / "roads.shp"));
+    return window;
+  }
+
+  // Presses 変換 with `answer` closing each box that shows; returns the boxes' texts.
+  std::vector<QString> Convert(TDravikF& window, const std::function<void(QMessageBox&)>& answer) {
+    std::vector<QString> texts;
+    const test::ModalDriver driver([&](QWidget& dialog) {
+      auto* box = qobject_cast<QMessageBox*>(&dialog);
+      ASSERT_NE(box, nullptr);
+      texts.push_back(box->text());
+      answer(*box);
+    });
+    window.Button3.click();
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Converting(); }, 10000));
+    QTest::qWait(20);
+    return texts;
+  }
+
+  static void PressButton(QMessageBox& box, const QString& text) {
+    for (QAbstractButton* button : box.buttons()) {
+      if (button->text() == text) {
+        button->click();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    box.reject();
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(InputCheckTest, MaximumThatIsNoNumberIsRefusedBeforeAnythingIsCreated) {
+  for (const char* text : {"abc", "1 0", "10 ", "-"}) {
+    SCOPED_TRACE(text);
+    const std::unique_ptr<TDravikF> window = Window();
+    window->Edit3.setText(QString::fromUtf8(text));
+    const std::vector<QString> boxes =
+        Convert(*window, [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], QStringLiteral("入力値が数値ではありません."));
+    EXPECT_EQ(window->Memo1.toPlainText(), QStringLiteral("開始"));
+    EXPECT_FALSE(test::FileExists(dir_ / "roads.dxf"));
+  }
+  // Blank is still no limit.
+  const std::unique_ptr<TDravikF> window = Window();
+  window->Edit3.setText(QStringLiteral(" "));
+  EXPECT_TRUE(Convert(*window, [](QMessageBox& box) { box.reject(); }).empty());
+  EXPECT_TRUE(LogLines(*window).contains(QStringLiteral("オブジェクト数： 12")));
+  EXPECT_EQ(LogLines(*window).last(), QStringLiteral("終了"));
+}
+
+TEST_F(InputCheckTest, FieldTheTableLacksIsAskedAbout) {
+  const struct {
+    const char* name;
+    bool convert;
+  } cases[] = {{"go back", false}, {"convert with numbered layers", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<TDravikF> window = Window();
+    window->Edit4.setText(QStringLiteral("書籍"));
+    const std::vector<QString> asked = Convert(*window, [&c](QMessageBox& box) {
+      EXPECT_EQ(box.icon(), QMessageBox::Question);
+      PressButton(box, c.convert ? QStringLiteral("番号の画層で変換") : QStringLiteral("戻る"));
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              QStringLiteral(
+                  "画層用フィールド「書籍」がテーブルにありません。\nテーブルのフィールド：NAME"));
+    EXPECT_EQ(test::FileExists(dir_ / "roads.dxf"), c.convert);
+    if (!c.convert) {
+      EXPECT_EQ(window->Memo1.toPlainText(), QStringLiteral("開始"));
+      continue;
+    }
+    const QStringList log = LogLines(*window);
+    EXPECT_EQ(
+        log[2],
+        QStringLiteral("画層用フィールド「書籍」がありません。画層はレコードごとの番号になります"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Id field 書籍 not found, using default")));
+    EXPECT_EQ(log.last(), QStringLiteral("終了"));
+  }
+  // A field the table has is not asked about.
+  const std::unique_ptr<TDravikF> window = Window();
+  window->Edit4.setText(QStringLiteral("NAME"));
+  EXPECT_TRUE(Convert(*window, [](QMessageBox& box) { box.reject(); }).empty());
+}
+
+TEST_F(InputCheckTest, TypedShapefilePathProposesItsDxfUnlessTheUserChoseAnother) {
+  const std::unique_ptr<TDravikF> window = Window();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_EQ(window->Edit2.text(), Q(dir_ / "roads.dxf"));
+  window->Edit1.setFocus();
+  window->Edit1.selectAll();
+  QTest::keyClicks(&window->Edit1, Q(dir_ / "rivers.shp"));
+  EXPECT_EQ(window->Edit2.text(), Q(dir_ / "rivers.dxf"));
+
+  window->Edit2.setText(Q(dir_ / "mine.dxf"));
+  window->Edit1.selectAll();
+  QTest::keyClicks(&window->Edit1, Q(dir_ / "lakes.shp"));
+  EXPECT_EQ(window->Edit2.text(), Q(dir_ / "mine.dxf"));
+
+  window->Edit2.clear();
+  QTest::keyClick(&window->Edit1, Qt::Key_Backspace);
+  EXPECT_EQ(window->Edit2.text(), Q(dir_ / "lakes.dxf")) << "an empty box takes the proposal";
+}
+
+}  // namespace
+}  // namespace dravik
