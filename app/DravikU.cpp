@@ -16,7 +16,9 @@
 #include "app/HandlerGuard.h"
 #include "app/OptionsU.h"
 #include "convert/ConversionCancelled.h"
+#include "convert/MissingIndexFile.h"
 #include "convert/coords/PlaneZones.h"
+#include "convert/run/NamedFields.h"
 #include "rtl/InOutError.h"
 #include "rtl/PathExt.h"
 
@@ -230,16 +232,17 @@ void TDravikF::Button3Click() {
     throw EInOutError(kIoInvalidNumber, IoOperation::kRead, "");
   }
   if (summaryPath_ != Edit1.text()) ReadShapefile();
-  const std::optional<QString> fieldNote = ConfirmNamedFields();
-  if (!fieldNote) return;
   ConversionOptions options;
   options_.ApplyTo(options);
   options.shapefilePath = Edit1.text().toStdString();
   options.dxfPath = Edit2.text().toStdString();
   options.maxElementCountText = Edit3.text().toStdString();
   options.layerFieldText = Edit4.text().toStdString();
+  if (missingIndex_ && !AskToRestoreIndex(options)) return;
+  const std::optional<QStringList> fieldNotes = ConfirmNamedFields(options);
+  if (!fieldNotes) return;
   Memo1.AppendLine(QStringLiteral("シェープファイル：") + Edit1.text());
-  if (!fieldNote->isEmpty()) Memo1.AppendLine(*fieldNote);
+  for (const QString& note : *fieldNotes) Memo1.AppendLine(note);
   run_ = std::make_unique<ActiveRun>(convert_, std::move(options), Memo1,
                                      [this](const std::exception_ptr& error) {
                                        RunHandler(this, [this, &error] { RunEnded(error); });
@@ -332,9 +335,13 @@ void TDravikF::ReadShapefile() {
   summaryPath_ = path;
   summary_.reset();
   summaryError_.clear();
+  missingIndex_ = false;
   if (!path.trimmed().isEmpty()) {
     try {
       summary_ = ReadShapefileSummary(path.toStdString(), options_.encoding);
+    } catch (const EMissingIndexFile& e) {
+      summaryError_ = QString::fromUtf8(e.what());
+      missingIndex_ = true;
     } catch (const std::exception& e) {
       summaryError_ = QString::fromUtf8(e.what());
     }
@@ -421,43 +428,98 @@ void TDravikF::Button5Click() {
   ShowNotice();
 }
 
-// A field named for the layers or the elevation that the table lacks would
-// give one layer per record or no height: the user chooses before the run.
-// Nothing when the user goes back; else the log's note on what is missing
-// (empty when nothing is).
-std::optional<QString> TDravikF::ConfirmNamedFields() {
-  if (!summary_) return QString();
-  const auto lacks = [this](const QString& name) {
-    if (name.trimmed().isEmpty()) return false;
-    for (const FieldSummary& field : summary_->fields) {
-      if (Q(field.name) == name) return false;
-    }
-    return true;
-  };
-  QStringList missing;
-  if (lacks(Edit4.text())) missing << QStringLiteral("画層用フィールド「%1」").arg(Edit4.text());
-  const QString elevation = Q(options_.elevationField);
-  if (elevation != QLatin1String(DetailOptions().elevationField.c_str()) && lacks(elevation)) {
-    missing << QStringLiteral("標高フィールド「%1」").arg(elevation);
+namespace {
+
+// What a missing field is called, and what a run without it does.
+QString MissingFieldName(const MissingField& field) {
+  const QString name = Q(field.name);
+  switch (field.role) {
+    case NamedFieldRole::kLayer:
+      return QStringLiteral("画層用フィールド「%1」").arg(name);
+    case NamedFieldRole::kElevation:
+      return QStringLiteral("標高フィールド「%1」").arg(name);
+    case NamedFieldRole::kLabel:
+      break;
   }
-  if (missing.isEmpty()) return QString();
-  QStringList names;
-  for (const FieldSummary& field : summary_->fields) names << Q(field.name);
-  const QString text = missing.join(QStringLiteral("と")) +
-                       QStringLiteral("がテーブルにありません。\nテーブルのフィールド：") +
-                       names.join(QStringLiteral("、"));
+  return QStringLiteral("ラベルのフィールド「%1」").arg(name);
+}
+
+QString WithoutTheField(NamedFieldRole role) {
+  switch (role) {
+    case NamedFieldRole::kLayer:
+      return QStringLiteral("画層はレコードごとの番号になります");
+    case NamedFieldRole::kElevation:
+      return QStringLiteral("標高は 0 になります");
+    case NamedFieldRole::kLabel:
+      break;
+  }
+  return QStringLiteral("ラベルは書きません");
+}
+
+// Asks a question with two answers; true for `yes`.
+bool Ask(QWidget* owner, const QString& text, const QString& yes, const QString& no) {
   QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(), text,
-                       QMessageBox::NoButton, this);
-  QPushButton* convert = question.addButton(
-      lacks(Edit4.text()) ? QStringLiteral("番号の画層で変換") : QStringLiteral("このまま変換"),
-      QMessageBox::AcceptRole);
-  QPushButton* back = question.addButton(QStringLiteral("戻る"), QMessageBox::RejectRole);
+                       QMessageBox::NoButton, owner);
+  QPushButton* accept = question.addButton(yes, QMessageBox::AcceptRole);
+  QPushButton* back = question.addButton(no, QMessageBox::RejectRole);
   question.setDefaultButton(back);
   question.exec();
-  if (question.clickedButton() != convert) return std::nullopt;
-  return missing.join(QStringLiteral("と")) +
-         (lacks(Edit4.text()) ? QStringLiteral("がありません。画層はレコードごとの番号になります")
-                              : QStringLiteral("がありません。標高は 0 になります"));
+  return question.clickedButton() == accept;
+}
+
+}  // namespace
+
+// A field named for the layers, the elevation or the labels that the table
+// lacks would give one layer per record, no height or a failed run: the user
+// chooses before the run. Nothing when the user goes back; else the log's
+// notes on what is missing, and `options` without a missing label field.
+std::optional<QStringList> TDravikF::ConfirmNamedFields(ConversionOptions& options) {
+  NamedFieldCheck check;
+  try {
+    check = CheckNamedFields(options, options.elevationField != DetailOptions().elevationField);
+  } catch (const std::exception&) {
+    return QStringList();  // the run says what is wrong with the table
+  }
+  if (check.missing.empty()) return QStringList();
+  QStringList missing;
+  bool layerMissing = false;
+  for (const MissingField& field : check.missing) {
+    missing << MissingFieldName(field);
+    layerMissing |= field.role == NamedFieldRole::kLayer;
+  }
+  QStringList names;
+  for (const std::string& name : check.tableFields) names << Q(name);
+  const QString text = missing.join(QStringLiteral("、")) +
+                       QStringLiteral("がテーブルにありません。\nテーブルのフィールド：") +
+                       names.join(QStringLiteral("、"));
+  if (!Ask(this, text,
+           layerMissing ? QStringLiteral("番号の画層で変換") : QStringLiteral("このまま変換"),
+           QStringLiteral("戻る"))) {
+    return std::nullopt;
+  }
+  QStringList notes;
+  for (const MissingField& field : check.missing) {
+    notes << MissingFieldName(field) + QStringLiteral("がありません。") +
+                 WithoutTheField(field.role);
+    if (field.role == NamedFieldRole::kLabel) options.labelField.clear();
+  }
+  return notes;
+}
+
+// A shapefile without its index can still be read through one rebuilt from
+// the main file, for this run alone; the user's folder gets nothing.
+bool TDravikF::AskToRestoreIndex(ConversionOptions& options) {
+  const QString shx = Q(RemoveFileExt(options.shapefilePath) + ".shx");
+  if (!Ask(this,
+           QStringLiteral("インデックスファイル (.shx) が見つかりません: %1\n"
+                          ".shp から作り直して変換しますか（作り直した索引はこの変換にだけ使い、"
+                          "フォルダには何も書きません）")
+               .arg(shx),
+           QStringLiteral("作り直して変換"), QStringLiteral("戻る"))) {
+    return false;
+  }
+  options.restoreIndex = true;
+  return true;
 }
 
 // Enter in a box does what 変換 does, but never stops a run.

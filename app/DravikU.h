@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <exception>
@@ -93,16 +94,18 @@ class TDravikF : public QWidget {
   void ShowSummary();
   void ShowNotice();
   void StartRunFromKeyboard();
-  std::optional<QString> ConfirmNamedFields();
+  std::optional<QStringList> ConfirmNamedFields(ConversionOptions& options);
+  bool AskToRestoreIndex(ConversionOptions& options);
 
   ShapefileDropTarget dropTarget_;
   ConvertFunction convert_;
   QString settingsFile_;
   DetailOptions options_;
   std::optional<ShapefileSummary> summary_;
-  QString summaryError_;  // why the shapefile could not be read
-  QString summaryPath_;   // the Edit1 text the summary was read for
-  QString proposedDxf_;   // the DXF path last proposed into Edit2
+  QString summaryError_;       // why the shapefile could not be read
+  QString summaryPath_;        // the Edit1 text the summary was read for
+  bool missingIndex_ = false;  // the shapefile there lacks its .shx
+  QString proposedDxf_;        // the DXF path last proposed into Edit2
   QTimer progressTimer_;
   QElapsedTimer runClock_;
   bool closeWhenRunEnds_ = false;

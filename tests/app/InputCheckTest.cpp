@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -79,6 +80,19 @@ TEST_F(InputCheckTest, MaximumThatIsNoNumberIsRefusedBeforeAnythingIsCreated) {
     EXPECT_EQ(window->Memo1.toPlainText(), QStringLiteral("開始"));
     EXPECT_FALSE(test::FileExists(dir_ / "roads.dxf"));
   }
+  // Full-width digits, as a Japanese input method types them, are digits.
+  {
+    const std::unique_ptr<TDravikF> window = Window();
+    window->Edit3.setText(QStringLiteral("１０"));
+    EXPECT_TRUE(Convert(*window, [](QMessageBox& box) { box.reject(); }).empty());
+    const std::string dxf = test::ReadFile(dir_ / "roads.dxf");
+    std::size_t polylines = 0;
+    for (std::size_t at = dxf.find("\r\nPOLYLINE\r\n"); at != std::string::npos;
+         at = dxf.find("\r\nPOLYLINE\r\n", at + 1)) {
+      ++polylines;
+    }
+    EXPECT_EQ(polylines, 10u);
+  }
   // Blank is still no limit.
   const std::unique_ptr<TDravikF> window = Window();
   window->Edit3.setText(QStringLiteral(" "));
@@ -120,6 +134,26 @@ TEST_F(InputCheckTest, FieldTheTableLacksIsAskedAbout) {
   const std::unique_ptr<TDravikF> window = Window();
   window->Edit4.setText(QStringLiteral("NAME"));
   EXPECT_TRUE(Convert(*window, [](QMessageBox& box) { box.reject(); }).empty());
+}
+
+TEST_F(InputCheckTest, MissingIndexIsRebuiltForTheRunWhenTheUserAgrees) {
+  ASSERT_EQ(std::remove((dir_ / "roads.shx").c_str()), 0);
+  for (const bool rebuild : {false, true}) {
+    SCOPED_TRACE(rebuild);
+    const std::unique_ptr<TDravikF> window = Window();
+    EXPECT_EQ(window->Label5.text(),
+              Q("インデックスファイル (.shx) が見つかりません: " + dir_ / "roads.shx"));
+    const std::vector<QString> asked = Convert(*window, [rebuild](QMessageBox& box) {
+      PressButton(box, rebuild ? QStringLiteral("作り直して変換") : QStringLiteral("戻る"));
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].startsWith(
+        Q("インデックスファイル (.shx) が見つかりません: " + dir_ / "roads.shx")))
+        << asked[0].toStdString();
+    EXPECT_EQ(test::FileExists(dir_ / "roads.dxf"), rebuild);
+    EXPECT_EQ(LogLines(*window).last(), rebuild ? QStringLiteral("終了") : QStringLiteral("開始"));
+    EXPECT_FALSE(test::FileExists(dir_ / "roads.shx")) << "nothing is written beside the data";
+  }
 }
 
 TEST_F(InputCheckTest, TypedShapefilePathProposesItsDxfUnlessTheUserChoseAnother) {
