@@ -278,15 +278,26 @@ void DxfFile::AppIdTable() {
   Pair("  0", "ENDTAB");
 }
 
-// Built as one block: a drawing may declare a hundred thousand layers.
+// Built straight in the output buffer: a drawing may declare a hundred
+// thousand layers.
 void DxfFile::LayerEntry(std::string_view name, int color) {
-  char number[kMaxIntText];
-  layerEntry_.assign("  0\r\nLAYER\r\n  2\r\n")
-      .append(name)
-      .append("\r\n 70\r\n0\r\n 62\r\n")
-      .append(number, static_cast<std::size_t>(AppendInt(number, color) - number))
-      .append("\r\n  6\r\nCONTINUOUS\r\n");
-  out_.WriteBlock(layerEntry_);
+  constexpr std::string_view kHead = "  0\r\nLAYER\r\n  2\r\n";
+  constexpr std::string_view kFlags = "\r\n 70\r\n0\r\n 62\r\n";
+  constexpr std::string_view kLineType = "\r\n  6\r\nCONTINUOUS\r\n";
+  const std::size_t size =
+      kHead.size() + name.size() + kFlags.size() + kMaxIntText + kLineType.size();
+  if (size > TextFileWriter::kBufferSize) {  // a name of a quarter megabyte, through a copy
+    out_.WriteBlock(
+        std::string(kHead).append(name).append(kFlags).append(FormatInt(color)).append(kLineType));
+    return;
+  }
+  char* at = out_.BeginLines(size);
+  at = std::copy(kHead.begin(), kHead.end(), at);
+  at = std::copy(name.begin(), name.end(), at);
+  at = std::copy(kFlags.begin(), kFlags.end(), at);
+  at = AppendInt(at, color);
+  at = std::copy(kLineType.begin(), kLineType.end(), at);
+  out_.EndLines(at);
 }
 
 void DxfFile::FillExtents(const DxfExtents& extents) {

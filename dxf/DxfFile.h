@@ -141,7 +141,6 @@ class DxfFile {
   // Where the numbers that come from the extents lie, when they are put in
   // later, in the order WriteExtentsNumbers writes them.
   std::vector<std::uint64_t> extentsRoom_;
-  std::string layerEntry_;  // room for one entry of the layer table
 };
 
 }  // namespace dravik

@@ -4,37 +4,43 @@ namespace dravik {
 
 // Up to seven digits: below 10 000 000, a bitmap of 1.25 MB at most.
 // A number not seen before.
-void LayerCatalogue::AddWholeNumber(std::string_view digits, std::uint32_t value) {
+void LayerCatalogue::AddWholeNumber(std::uint32_t value) {
   const std::size_t word = value / 64;
   if (word >= wholeNumbersSeen_.size()) wholeNumbersSeen_.resize(word + 1 + word / 2);
   wholeNumbersSeen_[word] |= std::uint64_t{1} << (value % 64);
-  // The digits are the name, plain: nothing to clean.
-  names_.Add(digits);
-  wholeNumbers_.push_back(value);
+  entries_.push_back(value);
 }
 
 void LayerCatalogue::AddName(const RecordLayer& layer) {
   if (layer.kind == RecordLayer::Kind::kRecordNumber) return;
   text_.Clean(layer.text, cleaned_);
-  names_.Add(cleaned_);
-  wholeNumbers_.push_back(kNotWholeNumber);
+  AddMadeName(cleaned_);
+}
+
+void LayerCatalogue::AddMadeName(std::string_view name) {
+  entries_.push_back(kMadeName | names_.Size());
+  names_.Add(name);
+}
+
+// The digits are the name, plain: nothing to clean.
+std::string_view LayerCatalogue::EntryName(std::uint32_t entry) const {
+  if ((entry & kMadeName) != 0) return names_.Text(entry & ~kMadeName);
+  return {digits_, static_cast<std::size_t>(AppendInt(digits_, entry) - digits_)};
 }
 
 // A whole number that came before is left out here; any other name is left
 // to Finish, as names that clean alike are.
 void LayerCatalogue::Append(const LayerCatalogue& later) {
-  for (std::uint32_t n = 0; n < later.names_.Size(); ++n) {
-    const std::uint32_t value = later.wholeNumbers_[n];
-    if (value == kNotWholeNumber) {
+  for (const std::uint32_t entry : later.entries_) {
+    if ((entry & kMadeName) != 0) {
       mayRepeat_ = true;
-      names_.Add(later.names_.Text(n));
-      wholeNumbers_.push_back(kNotWholeNumber);
+      AddMadeName(later.EntryName(entry));
       continue;
     }
-    const std::size_t word = value / 64;
+    const std::size_t word = entry / 64;
     if (word >= wholeNumbersSeen_.size() ||
-        (wholeNumbersSeen_[word] & (std::uint64_t{1} << (value % 64))) == 0) {
-      AddWholeNumber(later.names_.Text(n), value);
+        (wholeNumbersSeen_[word] & (std::uint64_t{1} << (entry % 64))) == 0) {
+      AddWholeNumber(entry);
     }
   }
   mayRepeat_ = mayRepeat_ || later.mayRepeat_;
@@ -45,8 +51,8 @@ void LayerCatalogue::Append(const LayerCatalogue& later) {
 void LayerCatalogue::Finish() {
   if (!mayRepeat_) return;
   TextIndex seen;
-  for (std::uint32_t n = 0; n < names_.Size(); ++n) {
-    if (seen.Insert(names_.Text(n)).second) order_.push_back(n);
+  for (std::uint32_t n = 0; n < entries_.size(); ++n) {
+    if (seen.Insert(EntryName(entries_[n])).second) order_.push_back(n);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "convert/run/WholeNumberField.h"
 #include "dxf/DxfFile.h"
 #include "dxf/DxfLayerText.h"
+#include "rtl/NumberFormat.h"
 #include "rtl/TextEncoding.h"
 
 namespace dravik {
@@ -75,7 +76,7 @@ class LayerCatalogue : public DxfLayerNames {
           const std::size_t word = value / 64;
           const std::uint64_t bit = std::uint64_t{1} << (value % 64);
           if (word >= wholeNumbersSeen_.size() || (wholeNumbersSeen_[word] & bit) == 0) {
-            AddWholeNumber({bytes + size - digits, digits}, value);
+            AddWholeNumber(value);
           }
           continue;
         }
@@ -104,14 +105,21 @@ class LayerCatalogue : public DxfLayerNames {
   void Finish();
 
   // The drawing's layer names, each once, in the order they first came.
-  std::size_t Count() const override { return order_.empty() ? names_.Size() : order_.size(); }
+  std::size_t Count() const override { return order_.empty() ? entries_.size() : order_.size(); }
   std::string_view Name(std::size_t index) const override {
-    return names_.Text(order_.empty() ? static_cast<std::uint32_t>(index) : order_[index]);
+    return EntryName(entries_[order_.empty() ? index : order_[index]]);
   }
 
  private:
-  void AddWholeNumber(std::string_view digits, std::uint32_t value);
+  // An entry is a whole number's value, or kMadeName and the index of a name
+  // made and cleaned in names_. A whole number's name is its digits, made
+  // when asked for: the pass over the records only marks and lists it.
+  static constexpr std::uint32_t kMadeName = 0x80000000;
+
+  void AddWholeNumber(std::uint32_t value);
   void AddName(const RecordLayer& layer);
+  void AddMadeName(std::string_view name);
+  std::string_view EntryName(std::uint32_t entry) const;
 
   DxfLayerText text_;
   bool numericField_;
@@ -119,15 +127,13 @@ class LayerCatalogue : public DxfLayerNames {
   TextIndex fieldKeys_;                          // other values by their bytes
   TextIndex madeNames_;                          // names of records read otherwise
   std::string cleaned_;
-  // The names in the order they came, in one block: a hundred thousand
-  // strings of their own would take fresh memory, which costs more than the
-  // bytes. The whole numbers' are known to come once each.
+  // The made names in one block: a hundred thousand strings of their own
+  // would take fresh memory, which costs more than the bytes.
   NameList names_;
-  // For each name, the whole number it was made of, or kNotWholeNumber.
-  static constexpr std::uint32_t kNotWholeNumber = 0xFFFFFFFF;
-  std::vector<std::uint32_t> wholeNumbers_;
-  bool mayRepeat_ = false;            // whether names other than whole numbers' came
-  std::vector<std::uint32_t> order_;  // after Finish: the distinct names, where some repeat
+  std::vector<std::uint32_t> entries_;     // in the order they came
+  bool mayRepeat_ = false;                 // whether made names came
+  std::vector<std::uint32_t> order_;       // after Finish: the distinct names, where some repeat
+  mutable char digits_[kMaxIntText] = {};  // the last whole number's name asked for
 };
 
 }  // namespace dravik

@@ -12,6 +12,7 @@
 
 #include "dxf/DxfEntityText.h"
 #include "rtl/TextBuffer.h"
+#include "rtl/TextFileWriter.h"
 
 #include "tests/support/ExpectedDxf.h"
 #include "tests/support/ProcessGuards.h"
@@ -180,6 +181,39 @@ TEST_F(DxfFileTest, LayerNamesAreTrimmedAndKeepTheirLinesWhole) {
     EXPECT_EQ(lines[11], written);
     EXPECT_EQ(lines[21], written);  // the SEQEND is on the polyline's layer
   }
+}
+
+// Enough layer entries to fill the output buffer several times, each whole,
+// and a name longer than the buffer itself.
+TEST_F(DxfFileTest, LayerTableEntriesStayWholeAcrossTheOutputBuffer) {
+  struct Names : DxfLayerNames {
+    std::vector<std::string> names;
+    std::size_t Count() const override { return names.size(); }
+    std::string_view Name(std::size_t index) const override { return names[index]; }
+  } layers;
+  for (int i = 1; i <= 10000; ++i) layers.names.push_back("lvl_" + std::to_string(i));
+  layers.names.push_back(std::string(TextFileWriter::kBufferSize + 10, 'L'));
+  dxf_.OpenDxfFile(Path());
+  dxf_.WriteDxfHeader({0, 0, 0, 0}, &layers, false);
+  dxf_.WriteDxfTrailer();
+  EXPECT_EQ(dxf_.CloseDxfFile(), 0);
+  const Lines lines = Written();
+  ASSERT_EQ(lines.size(), test::kEmptyDrawingLineCount + 10001 * test::kLayerEntryLineCount);
+  const auto table = std::find(lines.begin(), lines.end(), "LAYER");
+  ASSERT_NE(table, lines.end());
+  EXPECT_EQ(table[2], "10002");
+  Lines expected;
+  for (const std::string& name :
+       {std::string("0"), layers.names[0], layers.names[4999], layers.names[10000]}) {
+    const Lines entry = test::ExpectedLayer(name, 7);
+    expected.insert(expected.end(), entry.begin(), entry.end());
+  }
+  Lines written;
+  for (const std::size_t entry : {0u, 1u, 5000u, 10001u}) {
+    const auto at = table + 3 + static_cast<std::ptrdiff_t>(entry * test::kLayerEntryLineCount);
+    written.insert(written.end(), at, at + test::kLayerEntryLineCount);
+  }
+  EXPECT_EQ(written, expected);
 }
 
 // The table's encoding chooses the declared code page and the layer names'
