@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/ErrorBox.h"
+#include "app/HandlerGuard.h"
 #include "convert/coords/PlaneZones.h"
 #include "rtl/NumberParse.h"
 
@@ -149,6 +150,17 @@ TOptionsF::TOptionsF(QWidget* owner, const DetailOptions& options,
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(&Buttons);
+  if (summary) {
+    // The field names as the encoding being chosen reads them.
+    QObject::connect(&EncodingBox, &QComboBox::currentTextChanged, this, [this, summary] {
+      RunHandler(this, [this, &summary] {
+        if (const auto fields = FieldsDecodedIn(*summary, S(EncodingBox.Value()))) {
+          ElevationBox.SetFields(*fields);
+          LabelFieldBox.SetFields(*fields);
+        }
+      });
+    });
+  }
   QObject::connect(&Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   QObject::connect(&Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

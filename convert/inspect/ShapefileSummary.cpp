@@ -53,6 +53,19 @@ std::string WktCrsName(const std::string& wkt) {
   return wkt.substr(quote + 1, end - quote - 1);
 }
 
+std::optional<std::vector<FieldSummary>> FieldsDecodedIn(const ShapefileSummary& summary,
+                                                         const std::string& encoding) {
+  std::optional<TextEncoding> textEncoding =
+      encoding.empty() ? DeclaredTextEncoding(
+                             summary.declaredEncoding ? summary.declaredEncoding->c_str() : nullptr)
+                       : RecogniseTextEncoding(encoding);
+  if (!textEncoding) return std::nullopt;
+  TableText text(*textEncoding);
+  std::vector<FieldSummary> fields = summary.fields;
+  for (FieldSummary& field : fields) field.name = text.ToUtf8(field.bytes);
+  return fields;
+}
+
 ShapefileSummary ReadShapefileSummary(const std::string& shapefilePath,
                                       const std::string& encoding) {
   const std::string baseName = RemoveFileExt(shapefilePath);
@@ -72,7 +85,8 @@ ShapefileSummary ReadShapefileSummary(const std::string& shapefilePath,
   summary.encodingName = textEncoding.IsCodePage932() ? "Shift_JIS (932)" : textEncoding.name;
   TableText text(textEncoding);
   for (const TableField& field : table.Fields()) {
-    summary.fields.push_back({text.ToUtf8(Trim(field.name)), TypeName(field)});
+    const std::string bytes(Trim(field.name));
+    summary.fields.push_back({text.ToUtf8(bytes), TypeName(field), bytes});
   }
   std::optional<CrsText> prj;
   try {

@@ -17,6 +17,7 @@ namespace dravik {
 struct FieldSummary {
   std::string name;      // decoded, UTF-8, without the blanks around it
   std::string typeName;  // "文字", "整数", "実数", "論理", "日付", or the dBase letter
+  std::string bytes;     // the name as the table holds it, without the blanks around it
 };
 
 struct ShapefileSummary {
@@ -40,6 +41,11 @@ struct ShapefileSummary {
 // as a run does when the files cannot be opened.
 ShapefileSummary ReadShapefileSummary(const std::string& shapefilePath,
                                       const std::string& encoding);
+
+// The summary's fields with their names decoded in `encoding` (empty: what
+// the table declares); nothing when no encoding goes by that name.
+std::optional<std::vector<FieldSummary>> FieldsDecodedIn(const ShapefileSummary& summary,
+                                                         const std::string& encoding);
 
 // The name at the start of a WKT text (`PROJCS["JGD_2011_Japan_Zone_9",...`);
 // empty when it has none.

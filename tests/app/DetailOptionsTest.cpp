@@ -202,5 +202,28 @@ TEST_F(DetailOptionsTest, SettingsSurviveARestartButTheBoxesStartEmpty) {
   EXPECT_EQ(TDravikF(ConvertShapefile, Q(settings_)).Options(), DetailOptions());
 }
 
+// A UTF-8 table that declares nothing reads as Shift-JIS: choosing UTF-8 in
+// the dialog shows its field names right at once; a name still being typed
+// leaves the lists as they were.
+TEST_F(DetailOptionsTest, FieldListsFollowTheEncodingBeingChosen) {
+  {
+    test::ShapefileBuilder table(dir_ / "utf8", SHPT_POINT);
+    table.AddField("標高", FTDouble, 10, 2);
+    table.AddPoint(0, 0);
+  }
+  const ShapefileSummary summary = ReadShapefileSummary(dir_ / "utf8.shp", "");
+  TOptionsF dialog(nullptr, DetailOptions(), summary);
+  ASSERT_EQ(dialog.ElevationBox.count(), 1);
+  EXPECT_NE(dialog.ElevationBox.itemText(0), QStringLiteral("標高（実数）"));
+  const QString shiftJisText = dialog.ElevationBox.itemText(0);
+  dialog.EncodingBox.setEditText(QStringLiteral("UTF-8"));
+  EXPECT_EQ(dialog.ElevationBox.itemText(0), QStringLiteral("標高（実数）"));
+  EXPECT_EQ(dialog.LabelFieldBox.itemText(0), QStringLiteral("標高（実数）"));
+  dialog.EncodingBox.setEditText(QStringLiteral("no-such-encodin"));
+  EXPECT_EQ(dialog.ElevationBox.itemText(0), QStringLiteral("標高（実数）"));
+  dialog.EncodingBox.setEditText(QString());
+  EXPECT_EQ(dialog.ElevationBox.itemText(0), shiftJisText) << "back to what the table declares";
+}
+
 }  // namespace
 }  // namespace dravik
