@@ -55,7 +55,8 @@ std::string EncodingDoubtWarning(const std::string& likelyEncoding) {
   return "警告：属性テーブルは文字コードを宣言していないため（.cpg ファイルがなく、言語バイトも "
          "0 か 87）シフト JIS（コードページ 932）として読みましたが、その文字列はシフト JIS "
          "ではありません。おそらく " +
-         likelyEncoding + " です。文字コードは --encoding " + likelyEncoding + " で指定できます";
+         likelyEncoding + " です。文字コードは --encoding " + likelyEncoding +
+         "（画面では詳細設定の「属性の文字コード」）で指定できます";
 }
 
 }  // namespace dravik

@@ -139,7 +139,10 @@ TEST_F(TableEncoding, UndeclaredTextThatIsNoCodePage932IsWarnedOfOnce) {
         << c.declared << " " << c.value;
     EXPECT_EQ(Layers().size(), 3u);
   }
+  // Both front ends show it: it names the option of each.
   EXPECT_NE(EncodingDoubtWarning("UTF-8").find("--encoding UTF-8"), std::string::npos);
+  EXPECT_NE(EncodingDoubtWarning("UTF-8").find("詳細設定の「属性の文字コード」"),
+            std::string::npos);
 }
 
 // A table large enough that its layer values are read on two threads: the
