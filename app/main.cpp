@@ -2,6 +2,7 @@
 // the event loop.
 #include <QApplication>
 #include <QLocale>
+#include <csignal>
 #include <iostream>
 
 #include "app/Application.h"
@@ -11,6 +12,9 @@
 #include "cmdline/CommandLineText.h"
 
 int main(int argc, char* argv[]) {
+  // A file-size limit (ulimit -f) fails the write with EFBIG, which the run
+  // reports in the error box, instead of killing the window without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   // --help and --version answer without a display.
   const dravik::StartArguments arguments =
       dravik::ReadStartArguments(argc, argv, dravik::CommandLineText(dravik::UserMessageLanguage()),

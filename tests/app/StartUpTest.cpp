@@ -6,12 +6,15 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/DravikU.h"
 #include "tests/app/ExecWithin.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/support/TempDir.h"
 
 namespace dravik {
 namespace {
@@ -142,6 +145,22 @@ TEST(StartUpTest, CloseButtonEndsTheEventLoop) {
                      [&DravikF] { QTest::mouseClick(&DravikF.Button4, Qt::LeftButton); });
   EXPECT_EQ(test::ExecWithin(5000), 0);
   EXPECT_FALSE(DravikF.isVisible());
+}
+
+// A file-size limit (ulimit -f) must fail a run with its message, not kill
+// the window: the running program ignores SIGXFSZ, as the kernel reports it.
+TEST(StartUpTest, ProgramIgnoresTheFileSizeLimitSignal) {
+  const test::TempDir dir;
+  const std::string script =
+      "env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + dir.Path() +
+      "' '" DRAVIK_WINDOW
+      "' </dev/null >/dev/null 2>&1 & p=$!; i=0; while [ $i -lt 200 ]; do "
+      "m=$(awk '/^SigIgn/ { print $2 }' /proc/$p/status); "
+      "if [ $(( (0x$m >> 24) & 1 )) = 1 ]; then kill $p; exit 0; fi; sleep 0.05; i=$((i + 1)); "
+      "done; kill $p; exit 1";
+  test::WriteFile(dir / "check.sh", script);
+  const std::string command = "sh '" + (dir / "check.sh") + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << script;
 }
 
 }  // namespace
