@@ -13,6 +13,15 @@
 namespace dravik {
 namespace {
 
+// A colour number (0 to 256) without the eight-digit set-up of AppendInt.
+char* AppendSmallInt(char* out, int value) {
+  if (value < 0 || value > 999) return AppendInt(out, value);
+  if (value >= 100) *out++ = static_cast<char>('0' + value / 100);
+  if (value >= 10) *out++ = static_cast<char>('0' + value / 10 % 10);
+  *out++ = static_cast<char>('0' + value % 10);
+  return out;
+}
+
 // The labels' text style's fonts (see StyleTable).
 constexpr std::string_view kLabelFont = "txt";
 constexpr std::string_view kLabelBigFont = "bigfont.shx";
@@ -229,13 +238,10 @@ void DxfFile::LayerTable(const DxfLayerNames* layers, bool colors) {
   Pair("  0", "TABLE");
   Pair("  2", "LAYER");
   const std::size_t count = layers != nullptr ? layers->Count() : 0;
-  std::size_t zeros = 0;
-  bool labelLayerDeclared = labelStyle_.layer.empty() || labelStyle_.layer == kDefaultLayerName;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view name = layers->Name(i);
-    zeros += name == kDefaultLayerName;
-    labelLayerDeclared = labelLayerDeclared || name == labelStyle_.layer;
-  }
+  const std::size_t zeros = count > 0 && layers->Contains(kDefaultLayerName) ? 1 : 0;
+  const bool labelLayerDeclared = labelStyle_.layer.empty() ||
+                                  labelStyle_.layer == kDefaultLayerName ||
+                                  (count > 0 && layers->Contains(labelStyle_.layer));
   Pair(" 70", FormatInt(static_cast<std::int64_t>(count - zeros) + (labelLayerDeclared ? 1 : 2)));
   LayerEntry(kDefaultLayerName, kPlainLayerColor);
   std::size_t order = 0;
@@ -295,7 +301,7 @@ void DxfFile::LayerEntry(std::string_view name, int color) {
   at = std::copy(kHead.begin(), kHead.end(), at);
   at = std::copy(name.begin(), name.end(), at);
   at = std::copy(kFlags.begin(), kFlags.end(), at);
-  at = AppendInt(at, color);
+  at = AppendSmallInt(at, color);
   at = std::copy(kLineType.begin(), kLineType.end(), at);
   out_.EndLines(at);
 }

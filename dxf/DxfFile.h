@@ -39,13 +39,21 @@ inline double DxfDefaultLabelHeight(const DxfExtents& extents) {
 }
 
 // The layers of the layer table besides layer 0, which every drawing has,
-// in their order, each named as the drawing holds it (DxfLayerText). A
-// drawing may have a hundred thousand: they are read from where they are.
+// in their order, each once and named as the drawing holds it
+// (DxfLayerText). A drawing may have a hundred thousand: they are read from
+// where they are.
 class DxfLayerNames {
  public:
   virtual ~DxfLayerNames() = default;
   virtual std::size_t Count() const = 0;
   virtual std::string_view Name(std::size_t index) const = 0;
+  // Whether `name` is one of them; by default a look at each.
+  virtual bool Contains(std::string_view name) const {
+    for (std::size_t i = 0; i < Count(); ++i) {
+      if (Name(i) == name) return true;
+    }
+    return false;
+  }
 };
 
 class DxfFile {

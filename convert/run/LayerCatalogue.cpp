@@ -28,6 +28,26 @@ std::string_view LayerCatalogue::EntryName(std::uint32_t entry) const {
   return {digits_, static_cast<std::size_t>(AppendInt(digits_, entry) - digits_)};
 }
 
+// A whole number's name is looked up in the bitmap, any other among the
+// names made: the layer table asks before it writes a hundred thousand.
+bool LayerCatalogue::Contains(std::string_view name) const {
+  const bool digits = !name.empty() && name.size() <= 7 && (name[0] != '0' || name.size() == 1) &&
+                      name.find_first_not_of("0123456789") == std::string_view::npos;
+  if (digits) {
+    std::uint32_t value = 0;
+    for (const char c : name) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    const std::size_t word = value / 64;
+    if (word < wholeNumbersSeen_.size() &&
+        (wholeNumbersSeen_[word] & (std::uint64_t{1} << (value % 64))) != 0) {
+      return true;
+    }
+  }
+  for (std::uint32_t n = 0; n < names_.Size(); ++n) {
+    if (names_.Text(n) == name) return true;
+  }
+  return false;
+}
+
 // A whole number that came before is left out here; any other name is left
 // to Finish, as names that clean alike are.
 void LayerCatalogue::Append(const LayerCatalogue& later) {

@@ -109,6 +109,7 @@ class LayerCatalogue : public DxfLayerNames {
   std::string_view Name(std::size_t index) const override {
     return EntryName(entries_[order_.empty() ? index : order_[index]]);
   }
+  bool Contains(std::string_view name) const override;
 
  private:
   // An entry is a whole number's value, or kMadeName and the index of a name

@@ -63,6 +63,13 @@ TEST(LayerCatalogue, NamesThatCleanAlikeAreOneLayerAndNumberedLayersNone) {
   catalogue.AddLayer(Named(""));
   catalogue.AddLayer(Named("\x93\x8c\x8b\x9e"));  // 東京 in code page 932
   EXPECT_EQ(NamesOf(catalogue), (std::vector<std::string>{"a_b", "12", "0", "\x93\x8c\x8b\x9e"}));
+  // What the layer table asks before it writes: whole numbers and made names.
+  for (const std::string_view name : {"a_b", "12", "0", "\x93\x8c\x8b\x9e"}) {
+    EXPECT_TRUE(catalogue.Contains(name)) << name;
+  }
+  for (const std::string_view name : {"a/b", "012", "1", "120", ""}) {
+    EXPECT_FALSE(catalogue.Contains(name)) << name;
+  }
 }
 
 // A record's layer field as a numeric table of width 9 or a text table holds it.
