@@ -14,7 +14,7 @@
 #
 #   bench/run.sh [RUNS]          RUNS timed conversions per input (default 5)
 #   DRAVIK_BENCH_OPTIONS="--threads 0" bench/run.sh   extra options for each run
-#   DRAVIK_BENCH_BEFORE=none bench/run.sh   without the layer table's cost
+#   DRAVIK_BENCH_BEFORE=none bench/run.sh   without timing the build before the layer table
 #
 # Builds a Release dravik-convert into build-bench/ (or $DRAVIK_BENCH_BUILD),
 # generates the inputs there once (about 470 MB; again only when the
@@ -163,13 +163,24 @@ cost "labels on the polygons (--label-field NAME)" polygonz+lbl polygonz "-"
   2>/dev/null | awk -F, '/PolygonLabel/ { printf "polygon label of a part of 10000 vertices: %.2f ms (at most 2)\n", $3 }'
 rm -f "$disk_out"
 
-# The layer table's cost: the points with their layer field against the build
-# before the table (DRAVIK_BENCH_BEFORE, a commit of this repository; "none"
-# skips), in alternating runs; the table may add at most 10 % of wall time.
+# The layer table's cost: the points with their layer field against the same
+# source built without the table, in alternating runs; the table may add at
+# most 10 % of wall time. Then, for the history, against the build before the
+# table (DRAVIK_BENCH_BEFORE, a commit of this repository; "none" skips),
+# whose runs also lack the checks added since.
+cmake -S "$root" -B "$build/without-table" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DDRAVIK_BUILD_APP=OFF -DDRAVIK_BUILD_TESTS=OFF -DDRAVIK_BUILD_BENCH=OFF \
+  -DDRAVIK_BENCH_WITHOUT_LAYER_TABLE=ON >/dev/null
+cmake --build "$build/without-table" --target dravik-convert >/dev/null
+echo
+echo "layer table, 1 000 000 points with --layer-field CODE (medians of 31 alternating runs):"
+python3 "$root/bench/alternate.py" 31 without="$build/without-table/bin/dravik-convert" \
+  with="$build/bin/dravik-convert" -- "${extra[@]}" --layer-field CODE "$data/points.shp"
+
 before=${DRAVIK_BENCH_BEFORE:-0cbc982}
 if [ "$before" != none ]; then
   before_commit=$(git -C "$root" rev-parse --verify --quiet "$before^{commit}") || {
-    echo "no commit $before here: the layer table's cost is not measured" >&2
+    echo "no commit $before here: the build before the table is not timed" >&2
     exit 0
   }
   before_src=$build/before-src
@@ -183,7 +194,7 @@ if [ "$before" != none ]; then
     -DDRAVIK_BUILD_APP=OFF -DDRAVIK_BUILD_TESTS=OFF >/dev/null
   cmake --build "$build/before" --target dravik-convert >/dev/null
   echo
-  echo "layer table, 1 000 000 points with --layer-field CODE (medians of 21 alternating runs):"
+  echo "the same against the build before the table ($before, medians of 21 alternating runs):"
   python3 "$root/bench/alternate.py" 21 before="$build/before/bin/dravik-convert" \
     now="$build/bin/dravik-convert" -- "${extra[@]}" --layer-field CODE "$data/points.shp"
 fi

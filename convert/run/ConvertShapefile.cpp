@@ -58,6 +58,12 @@ constexpr std::int64_t kWorkBetweenChecks = 16384;
 // A batch holds at most this many vertices: a longer record is formatted in
 // stretches, so that no batch's text grows with the records.
 constexpr std::int64_t kBatchVertices = RecordBatch::kVertexLimit;
+// A build for benchmarks leaves the layer table out, to time what it costs.
+#ifdef DRAVIK_WITHOUT_LAYER_TABLE
+constexpr bool kLayerTable = false;
+#else
+constexpr bool kLayerTable = true;
+#endif
 
 // What one run holds from its start to its end. Destroying it releases every
 // file and handle, on success and failure alike.
@@ -364,7 +370,7 @@ void ConversionRun::UseLayerPrefix(const TextEncoding& encoding) {
 // The layers that the layer field gives the records to be converted, read
 // in a pass of their own before the drawing's tables are written.
 void ConversionRun::CollectLayers(const TextEncoding& encoding) {
-  if (!fields_.HasLayerField()) return;
+  if (!fields_.HasLayerField() || !kLayerTable) return;
   const bool numeric = fields_.HasNumericLayerField();
   catalogue_ = std::make_unique<LayerCatalogue>(encoding, numeric);
   // Nothing is written before the layers are known, so the records' second
