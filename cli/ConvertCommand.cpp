@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "cli/ProgressBar.h"
-#include "cli/SharedDrawings.h"
 #include "cli/StdoutLog.h"
 #include "cli/StopSignals.h"
 #include "cmdline/CommandLineText.h"
@@ -31,6 +30,7 @@
 #include "convert/coords/CrsError.h"
 #include "convert/run/ConvertShapefile.h"
 #include "convert/run/NamedFields.h"
+#include "convert/run/SharedDrawings.h"
 #include "rtl/NumberParse.h"
 #include "rtl/PathExt.h"
 #include "rtl/StrToInt.h"

@@ -1,4 +1,4 @@
-#include "cli/SharedDrawings.h"
+#include "convert/run/SharedDrawings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
