@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QMessageBox>
 #include <QPalette>
@@ -15,10 +16,14 @@
 #include "app/BusyCursor.h"
 #include "app/HandlerGuard.h"
 #include "app/OptionsU.h"
+#include "app/ShapefileList.h"
 #include "convert/ConversionCancelled.h"
+#include "convert/ConversionError.h"
 #include "convert/MissingIndexFile.h"
 #include "convert/coords/PlaneZones.h"
 #include "convert/run/NamedFields.h"
+#include "convert/run/SharedDrawings.h"
+#include "convert/shapefile/ShapefileCheck.h"
 #include "rtl/InOutError.h"
 #include "rtl/PathExt.h"
 
@@ -29,12 +34,15 @@ namespace {
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressIntervalMs = 100;
 
-// "変換中 ■■■■■□□□… 25% (2500 / 10000 レコード)": converting, the bar, records done of the total.
-QString ProgressLineText(const RunProgress& progress) {
+// "変換中 ■■■■■□□□… 25% (2500 / 10000 レコード)": converting, the bar, records done of the total;
+// in a batch "変換中 ファイル 2 / 3 ■■…", the shapefile's number before the bar.
+QString ProgressLineText(const RunProgress& progress, int file, int files) {
   constexpr int kBarCells = 20;
   const int percent = ProgressPercent(progress);
   const int filled = percent * kBarCells / 100;
-  return QStringLiteral("変換中 ") + QString(filled, QChar(u'■')) +
+  const QString which =
+      files > 1 ? QStringLiteral("ファイル %1 / %2 ").arg(file).arg(files) : QString();
+  return QStringLiteral("変換中 ") + which + QString(filled, QChar(u'■')) +
          QString(kBarCells - filled, QChar(u'□')) +
          QStringLiteral(" %1% (%2 / %3 レコード)")
              .arg(percent)
@@ -62,9 +70,11 @@ QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-// The DXF path proposed for a shapefile path.
+// The DXF path proposed for the text of the shapefile box; none for several
+// shapefiles, whose drawings go beside them.
 QString ProposedDxf(const QString& shapefile) {
-  return shapefile.isEmpty() ? QString() : Q(ChangeFileExt(shapefile.toStdString(), ".dxf"));
+  if (shapefile.isEmpty() || !SeveralShapefiles(shapefile).isEmpty()) return {};
+  return DrawingOf(shapefile, QString());
 }
 
 // "タイプ：Arc　レコード数：2　座標系：JGD2011　文字コード：UTF-8".
@@ -85,14 +95,18 @@ const PlaneZone& ProposedZone(const ShapefileSummary& summary) {
 
 }  // namespace
 
-// What the window holds while a run goes on.
+// What the window holds while a run goes on: one shapefile's run, or with
+// `files` the run of the batch.
 struct TDravikF::ActiveRun {
-  ActiveRun(const ConvertFunction& convert, ConversionOptions options, LogMemo& log,
-            BackgroundRun::EndHandler onEnd)
-      : run(convert, std::move(options), log, std::move(onEnd)) {}
+  ActiveRun(const ConvertFunction& convert, ConversionOptions options, std::vector<BatchFile> files,
+            LogMemo& log, BackgroundRun::EndHandler onEnd)
+      : batch(std::move(files)),
+        run(batch.Count() > 0 ? batch.Function(convert) : convert, std::move(options), log,
+            std::move(onEnd)) {}
 
   BusyCursor cursor;
-  BackgroundRun run;
+  ShapefileBatch batch;
+  BackgroundRun run;  // last: its thread refers to the batch
 };
 
 // The window's definition. The boxes' texts are replaced by FormCreate
@@ -117,8 +131,9 @@ TDravikF::TDravikF(ConvertFunction convert, QString settingsFile)
       Label5(this),
       Label6(this),
       Button6(this),
-      dropTarget_([this](const QString& path) {
-        RunHandler(this, [this, &path] { ChooseShapefile(path); });
+      FolderDialog1(this, QFileDialog::AcceptOpen, QFileDialog::Directory),
+      dropTarget_([this](const QStringList& paths) {
+        RunHandler(this, [this, &paths] { ChooseShapefiles(paths); });
       }),
       convert_(std::move(convert)),
       settingsFile_(std::move(settingsFile)),
@@ -165,6 +180,7 @@ TDravikF::TDravikF(ConvertFunction convert, QString settingsFile)
   Label6.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   PlaceButton(Button6, QStringLiteral("提案を採用"), 424, 300, 75, 25);
   Button6.hide();
+  OpenDialog1.AllowSeveral();
 
   setTabOrder(&Edit1, &Button1);
   setTabOrder(&Button1, &Edit2);
@@ -212,10 +228,15 @@ void TDravikF::Button1Click() {
   // "Alls files" is the window's own spelling, kept on purpose in both dialogs.
   OpenDialog1.SetFilter(QStringLiteral("Shape files (*.shp)|*.SHP|Alls files (*.*)|*.*"));
   if (!OpenDialog1.Execute()) return;
-  ChooseShapefile(OpenDialog1.FileName());
+  ChooseShapefiles(OpenDialog1.FileNames());
 }
 
+// For several shapefiles the box holds the folder of their drawings.
 void TDravikF::Button2Click() {
+  if (!SeveralShapefiles(Edit1.text()).isEmpty()) {
+    if (FolderDialog1.Execute()) Edit2.setText(FolderDialog1.FileName());
+    return;
+  }
   SaveDialog1.SetFilter(QStringLiteral("DXF files (*.dxf)|*.DXF|Alls files (*.*)|*.*"));
   if (!SaveDialog1.Execute()) return;
   Edit2.setText(SaveDialog1.FileName());
@@ -234,21 +255,59 @@ void TDravikF::Button3Click() {
   if (summaryPath_ != Edit1.text()) ReadShapefile();
   ConversionOptions options;
   options_.ApplyTo(options);
-  options.shapefilePath = Edit1.text().toStdString();
-  options.dxfPath = Edit2.text().toStdString();
   options.maxElementCountText = Edit3.text().toStdString();
   options.layerFieldText = Edit4.text().toStdString();
-  if (missingIndex_ && !AskToRestoreIndex(options)) return;
-  const std::optional<QStringList> fieldNotes = ConfirmNamedFields(options);
-  if (!fieldNotes) return;
-  Memo1.AppendLine(QStringLiteral("シェープファイル：") + Edit1.text());
-  for (const QString& note : *fieldNotes) Memo1.AppendLine(note);
-  run_ = std::make_unique<ActiveRun>(convert_, std::move(options), Memo1,
-                                     [this](const std::exception_ptr& error) {
-                                       RunHandler(this, [this, &error] { RunEnded(error); });
-                                       if (std::exchange(closeWhenRunEnds_, false)) close();
-                                     });
+  const QStringList several = SeveralShapefiles(Edit1.text());
+  std::vector<BatchFile> files;
+  if (several.isEmpty()) {
+    options.shapefilePath = Edit1.text().toStdString();
+    options.dxfPath = Edit2.text().toStdString();
+    files.push_back({options, {}});
+  } else {
+    files = BatchFiles(options, several);
+  }
+  if (!AskToRestoreIndex(files) || !ConfirmNamedFields(files)) return;
+  const auto onEnd = [this](const std::exception_ptr& error) {
+    RunHandler(this, [this, &error] { RunEnded(error); });
+    if (std::exchange(closeWhenRunEnds_, false)) close();
+  };
+  if (several.isEmpty()) {
+    // One shapefile: its lines before the run's, and its failure in the error box.
+    Memo1.AppendLine(QStringLiteral("シェープファイル：") + Edit1.text());
+    for (const std::string& note : files.front().notes) Memo1.AppendLine(Q(note));
+    run_ = std::make_unique<ActiveRun>(convert_, std::move(files.front().options),
+                                       std::vector<BatchFile>(), Memo1, onEnd);
+  } else {
+    run_ =
+        std::make_unique<ActiveRun>(convert_, std::move(options), std::move(files), Memo1, onEnd);
+  }
   SetControlsForRun(true);
+}
+
+// The shapefiles' runs with their drawings beside them, or in the folder
+// Edit2 names. Two that would write one drawing (one name, or two names of
+// one file in the folder itself) are refused before anything is converted.
+std::vector<BatchFile> TDravikF::BatchFiles(const ConversionOptions& options,
+                                            const QStringList& shapefiles) const {
+  const QString folder = Edit2.text();
+  if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+    throw EConversionError("DXF の出力先フォルダがありません", folder.toStdString());
+  }
+  std::vector<BatchFile> files;
+  std::vector<std::string> drawings;
+  for (const QString& shapefile : shapefiles) {
+    files.push_back({options, {}});
+    files.back().options.shapefilePath = shapefile.toStdString();
+    files.back().options.dxfPath = DrawingOf(shapefile, folder).toStdString();
+    drawings.push_back(files.back().options.dxfPath);
+  }
+  if (const auto shared = FindSharedFile(drawings)) {
+    throw EConversionError("同じ DXF ファイルになります（" +
+                               files[shared->first].options.shapefilePath + " と " +
+                               files[shared->second].options.shapefilePath + "）",
+                           drawings[shared->second]);
+  }
+  return files;
 }
 
 void TDravikF::RunEnded(const std::exception_ptr& error) {
@@ -268,6 +327,12 @@ void TDravikF::ReportRunEnd(const std::exception_ptr& error) {
     std::rethrow_exception(error);
   } catch (const EConversionCancelled&) {
     Memo1.AppendLine(QStringLiteral("中止"));
+  } catch (const EBatchFailures& e) {
+    // Every shapefile had its turn: each failure is in its block of the
+    // log, and their count goes into the log and the error box.
+    Memo1.AppendLine(QString::fromUtf8(e.what()));
+    Memo1.AppendLine(QStringLiteral("終了"));
+    throw;
   }
 }
 
@@ -294,7 +359,7 @@ void TDravikF::SetControlsForRun(bool converting) {
 void TDravikF::ShowProgress() {
   if (!run_ || runClock_.elapsed() < kProgressDelayMs) return;
   if (const std::optional<RunProgress> progress = run_->run.Progress()) {
-    Memo1.ShowProgressLine(ProgressLineText(*progress));
+    Memo1.ShowProgressLine(ProgressLineText(*progress, run_->batch.Current(), run_->batch.Count()));
   }
 }
 
@@ -309,54 +374,73 @@ void TDravikF::closeEvent(QCloseEvent* event) {
 }
 
 void TDravikF::ChooseShapefile(const QString& path) {
-  const QString proposed = ProposedDxf(path);
-  Edit1.setText(path);
+  ChooseShapefiles({path});
+}
+
+void TDravikF::ChooseShapefiles(const QStringList& paths) {
+  const QString text = ShapefilesText(paths);
+  const QString proposed = ProposedDxf(text);
+  Edit1.setText(text);
   Edit2.setText(proposed);
   proposedDxf_ = proposed;
-  OpenDialog1.SetFileName(path);
-  SaveDialog1.SetFileName(proposed);
+  OpenDialog1.SetFileName(paths.front());
+  if (paths.size() == 1) {
+    SaveDialog1.SetFileName(proposed);
+  } else {
+    FolderDialog1.SetFileName(QFileInfo(paths.front()).absolutePath());
+  }
   ReadShapefile();
 }
 
 // A path typed by hand gets its DXF path proposed as a chosen one does,
 // unless the user has put another there.
 void TDravikF::ShapefileTyped(const QString& path) {
+  ShowOutputBox();
   if (!Edit2.text().isEmpty() && Edit2.text() != proposedDxf_) return;
   proposedDxf_ = ProposedDxf(path);
   Edit2.setText(proposedDxf_);
 }
 
-// Reads the summary of the shapefile that Edit1 names, fills the field
-// lists and shows what the user should know before converting. A new
-// shapefile starts with its own source system and encoding.
+// With several shapefiles Edit2 names the folder of their drawings; empty,
+// each goes beside its shapefile, and the box says so.
+void TDravikF::ShowOutputBox() {
+  const bool several = !SeveralShapefiles(Edit1.text()).isEmpty();
+  Label2.setText(several ? QStringLiteral("ＤＸＦファイルの出力先フォルダ")
+                         : QStringLiteral("ＤＸＦファイル名(DXF)"));
+  Label2.adjustSize();
+  Edit2.setPlaceholderText(several ? QStringLiteral("各シェープファイルと同じフォルダ")
+                                   : QString());
+}
+
+// Reads the summary of the shapefile that Edit1 names (the first, of
+// several), fills the field lists and shows what the user should know before
+// converting. A new shapefile starts with its own source system and encoding.
 void TDravikF::ReadShapefile() {
-  const QString path = Edit1.text();
-  if (path != summaryPath_) options_.ForgetShapefile();
-  summaryPath_ = path;
+  const QString text = Edit1.text();
+  if (text != summaryPath_) options_.ForgetShapefile();
+  summaryPath_ = text;
   summary_.reset();
   summaryError_.clear();
-  missingIndex_ = false;
+  const QStringList several = SeveralShapefiles(text);
+  const QString path = several.isEmpty() ? text : several.front();
   if (!path.trimmed().isEmpty()) {
     try {
       summary_ = ReadShapefileSummary(path.toStdString(), options_.encoding);
-    } catch (const EMissingIndexFile& e) {
-      summaryError_ = QString::fromUtf8(e.what());
-      missingIndex_ = true;
     } catch (const std::exception& e) {
       summaryError_ = QString::fromUtf8(e.what());
     }
   }
   Edit4.SetFields(summary_ ? summary_->fields : std::vector<FieldSummary>{});
+  ShowOutputBox();
   ShowSummary();
   ShowNotice();
 }
 
 void TDravikF::ShowSummary() {
-  if (summary_) {
-    Label5.setText(SummaryText(*summary_));
-  } else {
-    Label5.setText(summaryError_);
-  }
+  const QString text = summary_ ? SummaryText(*summary_) : summaryError_;
+  const qsizetype count = SeveralShapefiles(summaryPath_).size();
+  Label5.setText(count > 0 ? QStringLiteral("%1 個のシェープファイル。先頭：").arg(count) + text
+                           : text);
   Label5.setToolTip(Label5.text());
 }
 
@@ -469,56 +553,92 @@ bool Ask(QWidget* owner, const QString& text, const QString& yes, const QString&
 
 }  // namespace
 
-// A field named for the layers, the elevation or the labels that the table
+// A field named for the layers, the elevation or the labels that a table
 // lacks would give one layer per record, no height or a failed run: the user
-// chooses before the run. Nothing when the user goes back; else the log's
-// notes on what is missing, and `options` without a missing label field.
-std::optional<QStringList> TDravikF::ConfirmNamedFields(ConversionOptions& options) {
-  NamedFieldCheck check;
-  try {
-    check = CheckNamedFields(options, options.elevationField != DetailOptions().elevationField);
-  } catch (const std::exception&) {
-    return QStringList();  // the run says what is wrong with the table
-  }
-  if (check.missing.empty()) return QStringList();
-  QStringList missing;
+// chooses before the run, once for all the shapefiles. False when the user
+// goes back; else each file has the log's notes on what it lacks, and no
+// label field that it lacks.
+bool TDravikF::ConfirmNamedFields(std::vector<BatchFile>& files) {
+  const bool elevationNamed =
+      files.front().options.elevationField != DetailOptions().elevationField;
+  std::vector<NamedFieldCheck> checks(files.size());
+  QStringList texts;
   bool layerMissing = false;
-  for (const MissingField& field : check.missing) {
-    missing << MissingFieldName(field);
-    layerMissing |= field.role == NamedFieldRole::kLayer;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    try {
+      checks[i] = CheckNamedFields(files[i].options, elevationNamed);
+    } catch (const std::exception&) {
+      continue;  // the run says what is wrong with the table
+    }
+    if (checks[i].missing.empty()) continue;
+    QStringList missing;
+    for (const MissingField& field : checks[i].missing) {
+      missing << MissingFieldName(field);
+      layerMissing |= field.role == NamedFieldRole::kLayer;
+    }
+    QStringList names;
+    for (const std::string& name : checks[i].tableFields) names << Q(name);
+    // Of several, each table is named by its shapefile.
+    const QString which =
+        files.size() > 1 ? Q(files[i].options.shapefilePath) + QStringLiteral("：") : QString();
+    texts << which + missing.join(QStringLiteral("、")) +
+                 QStringLiteral("がテーブルにありません。\nテーブルのフィールド：") +
+                 names.join(QStringLiteral("、"));
   }
-  QStringList names;
-  for (const std::string& name : check.tableFields) names << Q(name);
-  const QString text = missing.join(QStringLiteral("、")) +
-                       QStringLiteral("がテーブルにありません。\nテーブルのフィールド：") +
-                       names.join(QStringLiteral("、"));
-  if (!Ask(this, text,
+  if (texts.isEmpty()) return true;
+  if (!Ask(this, texts.join(QStringLiteral("\n\n")),
            layerMissing ? QStringLiteral("番号の画層で変換") : QStringLiteral("このまま変換"),
            QStringLiteral("戻る"))) {
-    return std::nullopt;
+    return false;
   }
-  QStringList notes;
-  for (const MissingField& field : check.missing) {
-    notes << MissingFieldName(field) + QStringLiteral("がありません。") +
-                 WithoutTheField(field.role);
-    if (field.role == NamedFieldRole::kLabel) options.labelField.clear();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (const MissingField& field : checks[i].missing) {
+      files[i].notes.push_back(
+          (MissingFieldName(field) + QStringLiteral("がありません。") + WithoutTheField(field.role))
+              .toStdString());
+      if (field.role == NamedFieldRole::kLabel) files[i].options.labelField.clear();
+    }
   }
-  return notes;
+  return true;
 }
 
+namespace {
+
+// Whether the shapefile's main file is there without its index. Other
+// faults are left to the run, which says what they are.
+bool LacksIndex(const std::string& shapefile) {
+  try {
+    CheckShapefileBeforeOpening(RemoveFileExt(shapefile));
+  } catch (const EMissingIndexFile&) {
+    return true;
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+}  // namespace
+
 // A shapefile without its index can still be read through one rebuilt from
-// the main file, for this run alone; the user's folder gets nothing.
-bool TDravikF::AskToRestoreIndex(ConversionOptions& options) {
-  const QString shx = Q(RemoveFileExt(options.shapefilePath) + ".shx");
+// the main file, for this run alone; the user's folder gets nothing. Asked
+// once for all the shapefiles; false when the user goes back.
+bool TDravikF::AskToRestoreIndex(std::vector<BatchFile>& files) {
+  QStringList missing;
+  std::vector<BatchFile*> lacking;
+  for (BatchFile& file : files) {
+    if (!LacksIndex(file.options.shapefilePath)) continue;
+    missing << Q(RemoveFileExt(file.options.shapefilePath) + ".shx");
+    lacking.push_back(&file);
+  }
+  if (missing.isEmpty()) return true;
   if (!Ask(this,
            QStringLiteral("インデックスファイル (.shx) が見つかりません: %1\n"
                           ".shp から作り直して変換しますか（作り直した索引はこの変換にだけ使い、"
                           "フォルダには何も書きません）")
-               .arg(shx),
+               .arg(missing.join(QStringLiteral("\n"))),
            QStringLiteral("作り直して変換"), QStringLiteral("戻る"))) {
     return false;
   }
-  options.restoreIndex = true;
+  for (BatchFile* file : lacking) file->options.restoreIndex = true;
   return true;
 }
 

@@ -12,11 +12,13 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/DetailOptions.h"
 #include "app/FieldBox.h"
 #include "app/FileDialog.h"
 #include "app/LogMemo.h"
+#include "app/ShapefileBatch.h"
 #include "app/ShapefileDrop.h"
 #include "convert/inspect/ShapefileSummary.h"
 #include "convert/run/ConvertShapefile.h"
@@ -49,10 +51,11 @@ class TDravikF : public QWidget {
   QLabel Label4;
   FieldBox Edit4;
   LogMemo Memo1;
-  QPushButton Button5;  // 詳細設定: the detail settings dialog
-  QLabel Label5;        // the chosen shapefile's summary
-  QLabel Label6;        // the notice on data in degrees
-  QPushButton Button6;  // accepts the notice's proposal
+  QPushButton Button5;       // 詳細設定: the detail settings dialog
+  QLabel Label5;             // the chosen shapefile's summary
+  QLabel Label6;             // the notice on data in degrees
+  QPushButton Button6;       // accepts the notice's proposal
+  FileDialog FolderDialog1;  // the second 参照 for several shapefiles: their drawings' folder
 
   // Event handlers.
   void Button4Click();
@@ -68,6 +71,10 @@ class TDravikF : public QWidget {
   // the DXF path proposed from it into Edit2, and the two dialogs open at
   // them the next time.
   void ChooseShapefile(const QString& path);
+  // The same for one or more shapefiles. Several go into Edit1 each in
+  // quotes, and Edit2 is emptied: their drawings go beside them until the
+  // user chooses a folder.
+  void ChooseShapefiles(const QStringList& paths);
 
   // From the convert button's click until the run has ended and the window
   // has reported its end.
@@ -75,7 +82,8 @@ class TDravikF : public QWidget {
 
   // The detail settings as the next run takes them.
   const DetailOptions& Options() const { return options_; }
-  // The shapefile in Edit1 as last read; nothing when it could not be read.
+  // The shapefile in Edit1 (the first, of several) as last read; nothing when
+  // it could not be read.
   const std::optional<ShapefileSummary>& Summary() const { return summary_; }
 
  protected:
@@ -91,21 +99,23 @@ class TDravikF : public QWidget {
   void ShowProgress();
   void ShapefileTyped(const QString& path);
   void ReadShapefile();
+  void ShowOutputBox();
   void ShowSummary();
   void ShowNotice();
   void StartRunFromKeyboard();
-  std::optional<QStringList> ConfirmNamedFields(ConversionOptions& options);
-  bool AskToRestoreIndex(ConversionOptions& options);
+  std::vector<BatchFile> BatchFiles(const ConversionOptions& options,
+                                    const QStringList& shapefiles) const;
+  bool ConfirmNamedFields(std::vector<BatchFile>& files);
+  bool AskToRestoreIndex(std::vector<BatchFile>& files);
 
   ShapefileDropTarget dropTarget_;
   ConvertFunction convert_;
   QString settingsFile_;
   DetailOptions options_;
   std::optional<ShapefileSummary> summary_;
-  QString summaryError_;       // why the shapefile could not be read
-  QString summaryPath_;        // the Edit1 text the summary was read for
-  bool missingIndex_ = false;  // the shapefile there lacks its .shx
-  QString proposedDxf_;        // the DXF path last proposed into Edit2
+  QString summaryError_;  // why the shapefile could not be read
+  QString summaryPath_;   // the Edit1 text the summary was read for
+  QString proposedDxf_;   // the DXF path last proposed into Edit2
   QTimer progressTimer_;
   QElapsedTimer runClock_;
   bool closeWhenRunEnds_ = false;

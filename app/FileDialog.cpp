@@ -1,5 +1,6 @@
 #include "app/FileDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <algorithm>
@@ -15,16 +16,28 @@ QString QtNameFilter(const QString& description, const QString& patterns) {
   return description + QStringLiteral(" (") + qtPatterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-FileDialog::FileDialog(QWidget* owner, AcceptMode mode) : QFileDialog(owner) {
+FileDialog::FileDialog(QWidget* owner, AcceptMode mode, FileMode fileMode) : QFileDialog(owner) {
   // Qt's own dialog on every platform, so that patterns match without regard
   // to case and the list of file types shows descriptions apart from patterns.
   setOption(DontUseNativeDialog);
   setOption(HideNameFilterDetails);
   setOption(DontConfirmOverwrite);
   setAcceptMode(mode);
-  setFileMode(AnyFile);
+  setFileMode(fileMode);
+  setOption(ShowDirsOnly, fileMode == Directory);
   setFilter(filter() & ~QDir::CaseSensitive);
   firstFolder_ = directory().absolutePath();
+}
+
+// Only Qt's ExistingFiles mode selects several, and it refuses a name that
+// does not exist; so the mode stays and the views take several rows.
+void FileDialog::AllowSeveral() {
+  for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+    if (view->objectName() == QLatin1String("listView") ||
+        view->objectName() == QLatin1String("treeView")) {
+      view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+  }
 }
 
 void FileDialog::SetFilter(const QString& filter) {
@@ -41,7 +54,9 @@ bool FileDialog::Execute() {
   setNameFilters(qtFilters_);
   if (filterIndex_ >= qtFilters_.size()) filterIndex_ = 0;
   if (!qtFilters_.isEmpty()) selectNameFilter(qtFilters_[filterIndex_]);
-  if (fileName_.isEmpty()) {
+  if (fileMode() == Directory) {
+    setDirectory(fileName_.isEmpty() ? firstFolder_ : fileName_);
+  } else if (fileName_.isEmpty()) {
     setDirectory(firstFolder_);
     selectFile(QString());
   } else {
@@ -55,6 +70,7 @@ bool FileDialog::Execute() {
   if (result != Accepted) return false;
   const QStringList chosen = selectedFiles();
   if (chosen.isEmpty()) return false;
+  fileNames_ = chosen;
   fileName_ = chosen.first();
   // With the details hidden Qt reports the entry by its description.
   filterIndex_ = std::max<qsizetype>(0, descriptions_.indexOf(selectedNameFilter()));

@@ -56,25 +56,26 @@ bool NamesFiles(const QMimeData& data) {
   return data.hasUrls() || (data.hasText() && TextNamesAFile(data.text()));
 }
 
-QString DroppedShapefile(const QMimeData& data) {
-  const QList<QUrl> urls = NamedUrls(data);
-  if (urls.isEmpty()) return {};
-  QString chosen;
-  QString shapefile;
-  for (const QUrl& url : urls) {
+QStringList DroppedShapefiles(const QMimeData& data) {
+  QStringList shapefiles;  // each by its path without extension
+  QStringList chosen;      // and the part taken of it
+  for (const QUrl& url : NamedUrls(data)) {
     if (!url.isLocalFile()) return {};
     const QFileInfo file(url.toLocalFile());
     if (!IsShapefilePart(file)) return {};
-    if (shapefile.isEmpty()) shapefile = WithoutExtension(file);
-    if (WithoutExtension(file) != shapefile) return {};
-    if (chosen.isEmpty() || file.suffix().toLower() == QLatin1String("shp")) {
-      chosen = QDir::cleanPath(file.absoluteFilePath());
+    const QString path = QDir::cleanPath(file.absoluteFilePath());
+    const qsizetype known = shapefiles.indexOf(WithoutExtension(file));
+    if (known < 0) {
+      shapefiles << WithoutExtension(file);
+      chosen << path;
+    } else if (file.suffix().toLower() == QLatin1String("shp")) {
+      chosen[known] = path;
     }
   }
   return chosen;
 }
 
-ShapefileDropTarget::ShapefileDropTarget(std::function<void(const QString&)> open)
+ShapefileDropTarget::ShapefileDropTarget(std::function<void(const QStringList&)> open)
     : open_(std::move(open)) {}
 
 void ShapefileDropTarget::Watch(QWidget& widget) {
@@ -92,13 +93,13 @@ bool ShapefileDropTarget::eventFilter(QObject* watched, QEvent* event) {
   // Plain text is left to the widget: a box inserts it, the window's
   // background refuses it.
   if (data == nullptr || !NamesFiles(*data)) return false;
-  const QString path = accepting_ ? DroppedShapefile(*data) : QString();
-  if (path.isEmpty()) {
+  const QStringList paths = accepting_ ? DroppedShapefiles(*data) : QStringList();
+  if (paths.isEmpty()) {
     drop->ignore();
     return true;
   }
   drop->acceptProposedAction();
-  if (type == QEvent::Drop) open_(path);
+  if (type == QEvent::Drop) open_(paths);
   return true;
 }
 

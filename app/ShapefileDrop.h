@@ -1,11 +1,13 @@
-// Files dropped onto the window. A shapefile part (.shp, .shx or .dbf) that
-// is a local file opens as if chosen with the first browse button; a drag of
-// anything else that names files or URLs is refused and changes nothing. The
-// boxes go on taking dragged text as text.
+// Files dropped onto the window. Shapefile parts (.shp, .shx or .dbf) that
+// are local files open as if chosen with the first browse button, several
+// shapefiles together as a multiple selection; a drag of anything else that
+// names files or URLs is refused and changes nothing. The boxes go on taking
+// dragged text as text.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QMimeData;
@@ -17,15 +19,16 @@ namespace dravik {
 // absolute path or one URL) rather than carrying plain text.
 bool NamesFiles(const QMimeData& data);
 
-// The absolute local path of the shapefile part that a drag names, or an
-// empty string. The drag must name only existing local files with a
-// shapefile extension, all of one shapefile; of several, the .shp is taken.
-QString DroppedShapefile(const QMimeData& data);
+// The absolute local path of one part of each shapefile that a drag names,
+// in the order named; nothing unless the drag names only existing local
+// files with a shapefile extension. Of several parts of one shapefile, the
+// .shp is taken.
+QStringList DroppedShapefiles(const QMimeData& data);
 
 class ShapefileDropTarget : public QObject {
  public:
-  // `open` receives the path of each accepted drop.
-  explicit ShapefileDropTarget(std::function<void(const QString&)> open);
+  // `open` receives the paths of each accepted drop.
+  explicit ShapefileDropTarget(std::function<void(const QStringList&)> open);
 
   // Takes the drags that reach `widget`, which accepts drops from now on.
   // Drags of plain text are left to the widget itself.
@@ -38,7 +41,7 @@ class ShapefileDropTarget : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::function<void(const QString&)> open_;
+  std::function<void(const QStringList&)> open_;
   bool accepting_ = true;
 };
 

@@ -39,19 +39,9 @@ class InputCheckTest : public testing::Test {
     return window;
   }
 
-  // Presses 変換 with `answer` closing each box that shows; returns the boxes' texts.
-  std::vector<QString> Convert(TDravikF& window, const std::function<void(QMessageBox&)>& answer) {
-    std::vector<QString> texts;
-    const test::ModalDriver driver([&](QWidget& dialog) {
-      auto* box = qobject_cast<QMessageBox*>(&dialog);
-      ASSERT_NE(box, nullptr);
-      texts.push_back(box->text());
-      answer(*box);
-    });
-    window.Button3.click();
-    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Converting(); }, 10000));
-    QTest::qWait(20);
-    return texts;
+  static std::vector<QString> Convert(TDravikF& window,
+                                      const std::function<void(QMessageBox&)>& answer) {
+    return test::ConvertAnswering(window, answer);
   }
 
   static void PressButton(QMessageBox& box, const QString& text) {

@@ -7,10 +7,13 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <utility>
+
+#include "app/DravikU.h"
 
 namespace dravik::test {
 
@@ -57,6 +60,21 @@ void PressAccept(QFileDialog& dialog) {
     }
   }
   ADD_FAILURE() << "no Open or Save button";
+}
+
+std::vector<QString> ConvertAnswering(TDravikF& window,
+                                      const std::function<void(QMessageBox&)>& answer) {
+  std::vector<QString> texts;
+  const ModalDriver driver([&](QWidget& dialog) {
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    ASSERT_NE(box, nullptr);
+    texts.push_back(box->text());
+    answer(*box);
+  });
+  window.Button3.click();
+  EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Converting(); }, 60000));
+  QTest::qWait(20);  // a box shown as the run ends
+  return texts;
 }
 
 }  // namespace dravik::test

@@ -8,8 +8,16 @@
 #include <functional>
 #include <vector>
 
+#include <QString>
+#include <vector>
+
 class QFileDialog;
+class QMessageBox;
 class QWidget;
+
+namespace dravik {
+class TDravikF;
+}
 
 namespace dravik::test {
 
@@ -34,5 +42,10 @@ void TypeFileName(QFileDialog& dialog, const QString& name);
 void ChooseFileType(QFileDialog& dialog, int entry);
 // Presses the dialog's Open or Save button.
 void PressAccept(QFileDialog& dialog);
+
+// Presses 変換 with `answer` closing each message box that shows; returns
+// the boxes' texts once the run has ended.
+std::vector<QString> ConvertAnswering(TDravikF& window,
+                                      const std::function<void(QMessageBox&)>& answer);
 
 }  // namespace dravik::test

@@ -19,11 +19,14 @@
 
 #include "app/DravikU.h"
 #include "app/StartArguments.h"
+#include "tests/app/DropFiles.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/support/TempDir.h"
 
 namespace dravik {
 namespace {
+
+using test::Drop;
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
@@ -149,21 +152,6 @@ TEST_F(OpenFileTest, FileArgumentFillsTheBoxesAndDialogsAsBrowsingDoes) {
   EXPECT_EQ(DialogStarts(), expected);
 }
 
-// Drags `data` onto `target` and drops it there if the drag is taken;
-// whether the drop was taken.
-bool Drop(QWidget& target, const QMimeData& data) {
-  const QPoint at = target.rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &enter);
-  if (!enter.isAccepted()) return false;
-  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &move);
-  EXPECT_TRUE(move.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &drop);
-  return drop.isAccepted();
-}
-
 TEST_F(OpenFileTest, DroppedShapefilePartOpensAndAnythingElseIsRefused) {
   for (const char* name :
        {"roads.shp", "roads.shx", "roads.dbf", "道 路.shp", "notes.txt", "rivers.SHP"}) {
@@ -194,7 +182,7 @@ TEST_F(OpenFileTest, DroppedShapefilePartOpensAndAnythingElseIsRefused) {
       {"missing file", urls({file("lakes.shp")}), nullptr},
       {"plain path of a missing file", text(Q(dir_ / "lakes.shp")), nullptr},
       {"folder", urls({file("folder.shp")}), nullptr},
-      {"two shapefiles", urls({file("roads.shp"), file("rivers.SHP")}), nullptr},
+      {"a shapefile and another file", urls({file("roads.shp"), file("notes.txt")}), nullptr},
       {"no URL", urls({}), nullptr},
   };
   for (const auto& c : cases) {
