@@ -439,9 +439,16 @@ void TDravikF::ReadShapefile() {
 void TDravikF::ShowSummary() {
   const QString text = summary_ ? SummaryText(*summary_) : summaryError_;
   const qsizetype count = SeveralShapefiles(summaryPath_).size();
-  Label5.setText(count > 0 ? QStringLiteral("%1 個のシェープファイル。先頭：").arg(count) + text
-                           : text);
-  Label5.setToolTip(Label5.text());
+  if (count == 0) {
+    Label5.setText(text);
+    Label5.setToolTip(text);
+    return;
+  }
+  // The count comes first, so the line is cut at its end, with "…", where
+  // the first shapefile's summary makes it too long; the tip has it whole.
+  const QString line = QStringLiteral("%1 個のシェープファイル。先頭：").arg(count) + text;
+  Label5.setText(Label5.fontMetrics().elidedText(line, Qt::ElideRight, Label5.width()));
+  Label5.setToolTip(line);
 }
 
 // Data in degrees: what the drawing would be, and the zone proposed for it,

@@ -169,6 +169,11 @@ TEST_F(BatchTest, SeveralShapefilesDroppedConvertEach) {
     EXPECT_TRUE(window->Label5.text().startsWith(
         QStringLiteral("2 個のシェープファイル。先頭：タイプ：Arc")))
         << window->Label5.text().toStdString();
+    // Too long for the line: cut with "…" within it, whole in the tip.
+    EXPECT_LE(window->Label5.fontMetrics().horizontalAdvance(window->Label5.text()),
+              window->Label5.width());
+    EXPECT_TRUE(window->Label5.toolTip().endsWith(QStringLiteral("文字コード：Shift_JIS (932)")))
+        << window->Label5.toolTip().toStdString();
     window->Edit2.setText(Q(c.folder));
 
     EXPECT_TRUE(Convert(*window, Ok).empty());
