@@ -1,5 +1,6 @@
 #include "app/ShapefileList.h"
 
+#include "convert/run/SharedDrawings.h"
 #include "rtl/PathExt.h"
 
 namespace dravik {
@@ -28,10 +29,8 @@ QString ShapefilesText(const QStringList& paths) {
 
 QString DrawingOf(const QString& shapefile, const QString& folder) {
   const std::string path = shapefile.toStdString();
-  if (folder.isEmpty()) return QString::fromStdString(ChangeFileExt(path, ".dxf"));
-  const std::string name = SplitFolderAndName(RemoveFileExt(path)).second;
-  return (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) +
-         QString::fromStdString(name) + QStringLiteral(".dxf");
+  return QString::fromStdString(folder.isEmpty() ? ChangeFileExt(path, ".dxf")
+                                                 : DrawingInFolder(path, folder.toStdString()));
 }
 
 }  // namespace dravik

@@ -108,12 +108,6 @@ struct Job {
   std::string dxf;
 };
 
-// The drawing's name in the output folder: the shapefile's last component
-// without its extension.
-std::string DrawingName(const std::string& shapefile) {
-  return SplitFolderAndName(RemoveFileExt(shapefile)).second;
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -170,12 +164,11 @@ std::vector<Job> BatchJobs(const std::vector<std::string>& shapefiles, const std
   std::vector<Job> jobs;
   std::map<std::string, std::string> shapefileOfDrawing;
   for (const std::string& shapefile : expanded) {
-    const std::string name = DrawingName(shapefile);
-    if (name.empty()) {
+    if (DrawingName(shapefile).empty()) {
       throw CLI::ValidationError("SHAPEFILE",
                                  text("ファイル名がありません: ", "names no file: ") + shapefile);
     }
-    const std::string dxf = (folder.back() == '/' ? folder : folder + "/") + name + ".dxf";
+    const std::string dxf = DrawingInFolder(shapefile, folder);
     const auto [earlier, added] = shapefileOfDrawing.emplace(dxf, shapefile);
     if (!added) {
       throw CLI::ValidationError("--output-dir",

@@ -31,14 +31,19 @@ std::string TypeName(const TableField& field) {
   return std::string(1, field.nativeType);
 }
 
+// The encoding `given`, or what the table declares when none is given;
+// nothing when no encoding goes by the given name.
+std::optional<TextEncoding> ChosenEncoding(const std::optional<std::string>& declared,
+                                           const std::string& given) {
+  if (!given.empty()) return RecogniseTextEncoding(given);
+  return DeclaredTextEncoding(declared ? declared->c_str() : nullptr);
+}
+
 TextEncoding EncodingOf(const std::optional<std::string>& declared, const std::string& given,
                         const std::string& tablePath) {
-  if (!given.empty()) {
-    std::optional<TextEncoding> encoding = RecogniseTextEncoding(given);
-    if (!encoding) throw EConversionError("文字コードが不明です: " + given, tablePath);
-    return *encoding;
-  }
-  return DeclaredTextEncoding(declared ? declared->c_str() : nullptr);
+  std::optional<TextEncoding> encoding = ChosenEncoding(declared, given);
+  if (!encoding) throw EConversionError("文字コードが不明です: " + given, tablePath);
+  return *encoding;
 }
 
 }  // namespace
@@ -55,10 +60,8 @@ std::string WktCrsName(const std::string& wkt) {
 
 std::optional<std::vector<FieldSummary>> FieldsDecodedIn(const ShapefileSummary& summary,
                                                          const std::string& encoding) {
-  std::optional<TextEncoding> textEncoding =
-      encoding.empty() ? DeclaredTextEncoding(
-                             summary.declaredEncoding ? summary.declaredEncoding->c_str() : nullptr)
-                       : RecogniseTextEncoding(encoding);
+  const std::optional<TextEncoding> textEncoding =
+      ChosenEncoding(summary.declaredEncoding, encoding);
   if (!textEncoding) return std::nullopt;
   TableText text(*textEncoding);
   std::vector<FieldSummary> fields = summary.fields;

@@ -36,11 +36,7 @@ bool LayerCatalogue::Contains(std::string_view name) const {
   if (digits) {
     std::uint32_t value = 0;
     for (const char c : name) value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    const std::size_t word = value / 64;
-    if (word < wholeNumbersSeen_.size() &&
-        (wholeNumbersSeen_[word] & (std::uint64_t{1} << (value % 64))) != 0) {
-      return true;
-    }
+    if (WholeNumberSeen(value)) return true;
   }
   for (std::uint32_t n = 0; n < names_.Size(); ++n) {
     if (names_.Text(n) == name) return true;
@@ -57,11 +53,7 @@ void LayerCatalogue::Append(const LayerCatalogue& later) {
       AddMadeName(later.EntryName(entry));
       continue;
     }
-    const std::size_t word = entry / 64;
-    if (word >= wholeNumbersSeen_.size() ||
-        (wholeNumbersSeen_[word] & (std::uint64_t{1} << (entry % 64))) == 0) {
-      AddWholeNumber(entry);
-    }
+    if (!WholeNumberSeen(entry)) AddWholeNumber(entry);
   }
   mayRepeat_ = mayRepeat_ || later.mayRepeat_;
 }

@@ -73,11 +73,7 @@ class LayerCatalogue : public DxfLayerNames {
       if (numeric) {
         if (const std::size_t digits = wholeNumbers.Digits(bytes); digits != 0) {
           const std::uint32_t value = RightAlignedValue({bytes, size});
-          const std::size_t word = value / 64;
-          const std::uint64_t bit = std::uint64_t{1} << (value % 64);
-          if (word >= wholeNumbersSeen_.size() || (wholeNumbersSeen_[word] & bit) == 0) {
-            AddWholeNumber(value);
-          }
+          if (!WholeNumberSeen(value)) AddWholeNumber(value);
           continue;
         }
       }
@@ -117,6 +113,11 @@ class LayerCatalogue : public DxfLayerNames {
   // when asked for: the pass over the records only marks and lists it.
   static constexpr std::uint32_t kMadeName = 0x80000000;
 
+  bool WholeNumberSeen(std::uint32_t value) const {
+    const std::size_t word = value / 64;
+    return word < wholeNumbersSeen_.size() &&
+           (wholeNumbersSeen_[word] & (std::uint64_t{1} << (value % 64))) != 0;
+  }
   void AddWholeNumber(std::uint32_t value);
   void AddName(const RecordLayer& layer);
   void AddMadeName(std::string_view name);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <map>
 
+#include "rtl/PathExt.h"
 #include "rtl/UniqueFd.h"
 
 namespace dravik {
@@ -67,6 +68,15 @@ std::optional<std::pair<std::size_t, std::size_t>> FindSharedFile(
     if (!added) return std::make_pair(earlier->second, i);
   }
   return std::nullopt;
+}
+
+std::string DrawingName(const std::string& shapefile) {
+  return SplitFolderAndName(RemoveFileExt(shapefile)).second;
+}
+
+std::string DrawingInFolder(const std::string& shapefile, const std::string& folder) {
+  const std::string name = DrawingName(shapefile) + ".dxf";
+  return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 }  // namespace dravik

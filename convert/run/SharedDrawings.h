@@ -13,6 +13,13 @@
 
 namespace dravik {
 
+// The drawing's name in an output folder: the shapefile's last component
+// without its extension (empty for a path that names no file).
+std::string DrawingName(const std::string& shapefile);
+
+// The drawing of `shapefile` in `folder`, under its DrawingName.
+std::string DrawingInFolder(const std::string& shapefile, const std::string& folder);
+
 // The first two of `paths` (by their indexes) that name one file, each
 // path's links followed. A path whose file cannot be looked at nor created
 // is left out: converting it will say why.
