@@ -5,6 +5,7 @@
 // many times, since the threads meet differently each time.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 #include "convert/run/RecordBatch.h"
 #include "convert/run/TraceFile.h"
 #include "rtl/TextBuffer.h"
+#include "tests/support/Watchdog.h"
 
 namespace dravik {
 namespace {
@@ -25,6 +27,8 @@ constexpr int kBatches = 40;
 constexpr int kRecordsPerBatch = 50;
 constexpr int kRepeats = 30;
 constexpr std::string_view kPartOfABatch = "part of a batch\n";
+// Milliseconds at most, and minutes under ThreadSanitizer.
+constexpr std::chrono::seconds kPipelineLimit{120};
 
 // Fills `batch` with one-point records `first` to `first + count - 1`.
 void AddPoints(RecordBatch& batch, int first, int count) {
@@ -55,6 +59,8 @@ struct Outcome {
 // Converts kBatches batches through a pipeline with `workers`; the write of
 // the batch that begins with record `failAt` writes a part of it and raises.
 Outcome RunBatches(int workers, int failAt) {
+  // A pipeline that lost an error waits for ever: fail at once instead.
+  const test::Watchdog watchdog(kPipelineLimit, std::to_string(workers) + " workers' pipeline");
   Outcome outcome;
   const std::thread::id runThread = std::this_thread::get_id();
   auto makeFormatter = [] { return BatchFormatter(DxfEntityText(), kPointType, false); };
@@ -126,6 +132,23 @@ TEST(FormattingPipeline, WritesNothingAfterABatchThatFailed) {
       ASSERT_EQ(outcome.told, FirstRecordsBefore(failAt)) << workers;
     }
   }
+}
+
+TEST(FormattingPipelineDeathTest, WatchdogEndsAPipelineThatNeverFinishes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        const test::Watchdog watchdog(std::chrono::milliseconds(50), "a stuck pipeline");
+        FormattingPipeline pipeline(
+            1, [] { return BatchFormatter(DxfEntityText(), kPointType, false); },
+            [](std::int32_t) {},
+            [](const RecordBatch&) { std::this_thread::sleep_for(std::chrono::hours(1)); },
+            [](const RecordBatch&) {});
+        AddPoints(pipeline.Filling(), 0, 1);
+        pipeline.Submit();
+        pipeline.Finish();
+      },
+      "a stuck pipeline did not end within 50 ms");
 }
 
 }  // namespace
