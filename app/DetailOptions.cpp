@@ -2,8 +2,10 @@
 
 #include <QSettings>
 #include <QStandardPaths>
-#include <cmath>
+#include <array>
+#include <utility>
 
+#include "convert/NumberOptions.h"
 #include "rtl/InOutError.h"
 
 namespace dravik {
@@ -17,30 +19,19 @@ std::string ReadText(const QSettings& settings, const char* key, const std::stri
 
 // A number the run accepts, or the default: a hand-edited file must not make
 // every run fail.
-double ReadNumber(const QSettings& settings, const char* key, double fallback, bool zeroAllowed) {
+double ReadNumber(const QSettings& settings, const char* key, const NumberOption& option) {
   bool ok = false;
   const double value = settings.value(QLatin1String(key)).toDouble(&ok);
-  if (!ok || !std::isfinite(value) || value < 0 || (!zeroAllowed && value == 0)) return fallback;
-  return value;
+  return ok && option.Accepts(value) ? value : option.Unset();
 }
+
+// Each number option with its key in the settings file.
+constexpr std::array<std::pair<const NumberOption*, const char*>, kNumberOptions.size()>
+    kNumberKeys{{{&kScaleOption, "drawing/scale"},
+                 {&kPointCircleRadiusOption, "drawing/pointCircleRadius"},
+                 {&kLabelHeightOption, "drawing/labelHeight"}}};
 
 }  // namespace
-
-void DetailOptions::ApplyTo(ConversionOptions& options) const {
-  options.toCrs = toCrs;
-  options.fromCrs = fromCrs;
-  options.encoding = encoding;
-  options.elevationField = elevationField;
-  options.zFromGeometry = zFromGeometry;
-  options.layerPrefix = layerPrefix;
-  options.layerColors = layerColors;
-  options.scale = scale;
-  options.pointCircleRadius = pointCircleRadius;
-  options.labelField = labelField;
-  options.labelHeight = labelHeight;
-  options.labelLayer = labelLayer;
-  options.attributes = attributes;
-}
 
 QString DefaultSettingsFile() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -58,10 +49,9 @@ DetailOptions LoadDetailOptions(const QString& settingsFile) {
   options.layerPrefix = ReadText(settings, "drawing/layerPrefix", defaults.layerPrefix);
   options.layerColors =
       settings.value(QStringLiteral("drawing/layerColors"), defaults.layerColors).toBool();
-  options.scale = ReadNumber(settings, "drawing/scale", defaults.scale, false);
-  options.pointCircleRadius =
-      ReadNumber(settings, "drawing/pointCircleRadius", defaults.pointCircleRadius, true);
-  options.labelHeight = ReadNumber(settings, "drawing/labelHeight", defaults.labelHeight, true);
+  for (const auto& [option, key] : kNumberKeys) {
+    options.*option->member = ReadNumber(settings, key, *option);
+  }
   options.labelLayer = ReadText(settings, "drawing/labelLayer", defaults.labelLayer);
   options.attributes =
       settings.value(QStringLiteral("drawing/attributes"), defaults.attributes).toBool();
@@ -77,9 +67,9 @@ void SaveDetailOptions(const DetailOptions& options, const QString& settingsFile
   settings.setValue(QStringLiteral("drawing/layerPrefix"),
                     QString::fromStdString(options.layerPrefix));
   settings.setValue(QStringLiteral("drawing/layerColors"), options.layerColors);
-  settings.setValue(QStringLiteral("drawing/scale"), options.scale);
-  settings.setValue(QStringLiteral("drawing/pointCircleRadius"), options.pointCircleRadius);
-  settings.setValue(QStringLiteral("drawing/labelHeight"), options.labelHeight);
+  for (const auto& [option, key] : kNumberKeys) {
+    settings.setValue(QLatin1String(key), options.*option->member);
+  }
   settings.setValue(QStringLiteral("drawing/labelLayer"),
                     QString::fromStdString(options.labelLayer));
   settings.setValue(QStringLiteral("drawing/attributes"), options.attributes);

@@ -2,7 +2,8 @@
 // They persist between program starts in a settings file, apart from those
 // that describe one shapefile (its source system and encoding), which start
 // anew with each shapefile chosen, and the label field, which starts empty
-// like the layer field's box.
+// like the layer field's box (a name the next table lacks would stop its
+// runs).
 #pragma once
 
 #include <QString>
@@ -12,24 +13,9 @@
 
 namespace dravik {
 
-struct DetailOptions {
-  std::string toCrs;     // empty: no reprojection
-  std::string fromCrs;   // empty: the .prj's
-  std::string encoding;  // empty: what the table declares
-  std::string elevationField = "ELEV";
-  bool zFromGeometry = false;
-  std::string layerPrefix = "lvl_";
-  bool layerColors = true;
-  double scale = 1.0;
-  double pointCircleRadius = 0.0;
-  // Not kept between starts: a name the next table lacks would stop its runs.
-  std::string labelField;    // empty: no labels
-  double labelHeight = 0.0;  // 0: one that reads when the whole drawing shows
-  std::string labelLayer;    // empty: named after the label field
-  bool attributes = false;
-
+struct DetailOptions : DrawingOptions {
   // Puts these options into `options`, which already holds the boxes'.
-  void ApplyTo(ConversionOptions& options) const;
+  void ApplyTo(ConversionOptions& options) const { static_cast<DrawingOptions&>(options) = *this; }
 
   // Those that belong to one shapefile go back to the table's own.
   void ForgetShapefile() {

@@ -3,10 +3,12 @@
 #include <QFormLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
+#include <array>
+#include <utility>
 
 #include "app/ErrorBox.h"
 #include "app/HandlerGuard.h"
+#include "convert/NumberOptions.h"
 #include "convert/coords/PlaneZones.h"
 #include "rtl/NumberParse.h"
 
@@ -71,6 +73,12 @@ void AddEncodings(ChoiceBox& box, const std::optional<ShapefileSummary>& summary
   }
 }
 
+// Each number option with its box, in the dialog's order.
+constexpr std::array<std::pair<const NumberOption*, QLineEdit TOptionsF::*>, kNumberOptions.size()>
+    kNumberBoxes{{{&kScaleOption, &TOptionsF::ScaleEdit},
+                  {&kPointCircleRadiusOption, &TOptionsF::PointCircleEdit},
+                  {&kLabelHeightOption, &TOptionsF::LabelHeightEdit}}};
+
 }  // namespace
 
 void AddTargetSystems(ChoiceBox& box) {
@@ -118,14 +126,15 @@ TOptionsF::TOptionsF(QWidget* owner, const DetailOptions& options,
   ZFromGeometryCheck.setChecked(options.zFromGeometry);
   LayerPrefixEdit.setText(Q(options.layerPrefix));
   LayerColorsCheck.setChecked(options.layerColors);
-  ScaleEdit.setText(NumberText(options.scale));
-  PointCircleEdit.setText(options.pointCircleRadius > 0 ? NumberText(options.pointCircleRadius)
-                                                        : QString());
+  // A blank box stands for 0: none, or one the run chooses.
+  for (const auto& [option, edit] : kNumberBoxes) {
+    const double value = options.*option->member;
+    (this->*edit).setText(value == 0 ? QString() : NumberText(value));
+  }
   PointCircleEdit.setPlaceholderText(QStringLiteral("なし"));
   if (summary) LabelFieldBox.SetFields(summary->fields);
   LabelFieldBox.setText(Q(options.labelField));
   LabelFieldBox.lineEdit()->setPlaceholderText(QStringLiteral("なし"));
-  LabelHeightEdit.setText(options.labelHeight > 0 ? NumberText(options.labelHeight) : QString());
   LabelHeightEdit.setPlaceholderText(QStringLiteral("自動（図面全体で読める高さ）"));
   LabelLayerEdit.setText(Q(options.labelLayer));
   LabelLayerEdit.setPlaceholderText(QStringLiteral("ラベルのフィールド名"));
@@ -166,19 +175,9 @@ TOptionsF::TOptionsF(QWidget* owner, const DetailOptions& options,
 }
 
 QString TOptionsF::NumberProblem() const {
-  const std::optional<double> scale = TypedNumber(ScaleEdit, 1.0);
-  if (!scale || !std::isfinite(*scale) || *scale <= 0) {
-    return QStringLiteral("倍率は 0 より大きい数でなければなりません: ") + ScaleEdit.text();
-  }
-  const std::optional<double> radius = TypedNumber(PointCircleEdit, 0.0);
-  if (!radius || !std::isfinite(*radius) || *radius < 0) {
-    return QStringLiteral("点の円の半径は 0 以上の数でなければなりません: ") +
-           PointCircleEdit.text();
-  }
-  const std::optional<double> height = TypedNumber(LabelHeightEdit, 0.0);
-  if (!height || !std::isfinite(*height) || *height < 0) {
-    return QStringLiteral("ラベルの高さは 0 以上の数でなければなりません: ") +
-           LabelHeightEdit.text();
+  for (const auto& [option, edit] : kNumberBoxes) {
+    const std::optional<double> value = TypedNumber(this->*edit, option->Unset());
+    if (!value || !option->Accepts(*value)) return Q(option->Refusal(S((this->*edit).text())));
   }
   return {};
 }
@@ -203,10 +202,10 @@ DetailOptions TOptionsF::Options() const {
   options.zFromGeometry = ZFromGeometryCheck.isChecked();
   options.layerPrefix = S(LayerPrefixEdit.text());
   options.layerColors = LayerColorsCheck.isChecked();
-  options.scale = TypedNumber(ScaleEdit, 1.0).value_or(1.0);
-  options.pointCircleRadius = TypedNumber(PointCircleEdit, 0.0).value_or(0.0);
+  for (const auto& [option, edit] : kNumberBoxes) {
+    options.*option->member = TypedNumber(this->*edit, option->Unset()).value_or(option->Unset());
+  }
   options.labelField = S(LabelFieldBox.text());
-  options.labelHeight = TypedNumber(LabelHeightEdit, 0.0).value_or(0.0);
   options.labelLayer = S(LabelLayerEdit.text());
   options.attributes = AttributesCheck.isChecked();
   return options;

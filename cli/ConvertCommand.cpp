@@ -27,6 +27,7 @@
 #include "cmdline/CommandLineText.h"
 #include "convert/ConversionCancelled.h"
 #include "convert/MissingIndexFile.h"
+#include "convert/NumberOptions.h"
 #include "convert/coords/CrsError.h"
 #include "convert/run/ConvertShapefile.h"
 #include "convert/run/NamedFields.h"
@@ -76,14 +77,26 @@ std::string CheckThreads(const CommandLineText& text, const std::string& value) 
                    value + "\"";
 }
 
-// A finite number above 0 (or from 0 on, with `zeroAllowed`).
-std::string CheckPositive(const CommandLineText& text, const std::string& value, bool zeroAllowed) {
-  const std::optional<double> number = ParseDecimal(value);
-  if (number && std::isfinite(*number) && (*number > 0 || (zeroAllowed && *number == 0))) {
-    return std::string();
-  }
-  return zeroAllowed ? NotFromZeroUp(text, value)
-                     : text("正の数ではありません: \"", "not a number above 0: \"") + value + "\"";
+// A number option of the drawing, read straight into its member. Given on
+// the command line it must be above 0: leaving it out is how to say 0.
+void AddNumberOption(CLI::App& app, const std::string& flag, const NumberOption& option,
+                     DrawingOptions& options, const std::string& description,
+                     const CommandLineText& text, const std::string& typeName) {
+  app.add_option_function<std::string>(
+         flag,
+         [&options, &option](const std::string& value) {
+           options.*option.member = *ParseDecimal(value);
+         },
+         description)
+      ->check(
+          [&text, &option](const std::string& value) {
+            const std::optional<double> number = ParseDecimal(value);
+            return number && option.Accepts(*number) && *number > 0
+                       ? std::string()
+                       : text("正の数ではありません: \"", "not a number above 0: \"") + value +
+                             "\"";
+          },
+          typeName);
 }
 
 std::string CheckFieldName(const CommandLineText& text, const std::string& value) {
@@ -413,29 +426,26 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                        : text("palette か none です: \"", "palette or none, not \"") + value + "\"";
           },
           "MODE");
-  std::string scale;
-  app.add_option("--scale", scale,
-                 text("書き出す座標と図面範囲に掛ける倍率 (投影変換の後。メートルのデータを"
-                      "ミリメートルの図面にするなら 1000)",
-                      "Multiply every coordinate written and the extents by F, after any "
-                      "reprojection (1000: a drawing in millimetres of data in metres)"))
-      ->check([&text](const std::string& value) { return CheckPositive(text, value, false); }, "F");
-  std::string pointCircles;
-  app.add_option("--point-circles", pointCircles,
-                 text("点ごとに半径 R (図面の単位) の円も書く (点を表示しない CAD のため)",
-                      "Also write a circle of radius R (drawing units) at each point, for "
-                      "readers that show no point"))
-      ->check([&text](const std::string& value) { return CheckPositive(text, value, false); }, "R");
+  AddNumberOption(app, "--scale", kScaleOption, options,
+                  text("書き出す座標と図面範囲に掛ける倍率 (投影変換の後。メートルのデータを"
+                       "ミリメートルの図面にするなら 1000)",
+                       "Multiply every coordinate written and the extents by F, after any "
+                       "reprojection (1000: a drawing in millimetres of data in metres)"),
+                  text, "F");
+  AddNumberOption(app, "--point-circles", kPointCircleRadiusOption, options,
+                  text("点ごとに半径 R (図面の単位) の円も書く (点を表示しない CAD のため)",
+                       "Also write a circle of radius R (drawing units) at each point, for "
+                       "readers that show no point"),
+                  text, "R");
   app.add_option("--label-field", options.labelField,
                  text("値を各レコードのラベル (文字) として図面に書く属性フィールドの名前",
                       "Attribute field whose value labels each record as text in the drawing"))
       ->check([&text](const std::string& value) { return CheckFieldName(text, value); }, "FIELD");
-  std::string labelHeight;
-  app.add_option("--label-height", labelHeight,
-                 text("ラベルの文字の高さ (図面の単位。既定は全体を表示して読める高さ)",
-                      "Height of the labels in drawing units (default: one that reads when the "
-                      "whole drawing is shown)"))
-      ->check([&text](const std::string& value) { return CheckPositive(text, value, false); }, "H");
+  AddNumberOption(app, "--label-height", kLabelHeightOption, options,
+                  text("ラベルの文字の高さ (図面の単位。既定は全体を表示して読める高さ)",
+                       "Height of the labels in drawing units (default: one that reads when the "
+                       "whole drawing is shown)"),
+                  text, "H");
   app.add_option("--label-layer", options.labelLayer,
                  text("ラベルを置く画層の名前 (既定はラベルのフィールド名)",
                       "Layer of the labels (default: the label field's name)"))
@@ -490,9 +500,6 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     }
     if (threadsOption->count() > 0) options.formatThreads = *ParseThreads(threads);
     options.layerColors = layerColors == "palette";
-    if (!scale.empty()) options.scale = *ParseDecimal(scale);
-    if (!pointCircles.empty()) options.pointCircleRadius = *ParseDecimal(pointCircles);
-    if (!labelHeight.empty()) options.labelHeight = *ParseDecimal(labelHeight);
     jobs = Jobs(app, *shapefileArgument, *dxfArgument, outputDir, text);
     CheckNamedFieldsOfJobs(jobs, options, elevationFieldOption->count() > 0, text);
   } catch (const CLI::ParseError& e) {

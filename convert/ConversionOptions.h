@@ -1,6 +1,7 @@
 // Everything that steers one conversion run. The window fills it from its
-// four boxes, the command line from its arguments; a new option is a new
-// member here, read where the run uses it.
+// four boxes and its detail settings, the command line from its arguments; a
+// new option is a new member here, read where the run uses it (a number
+// option also gets its line in NumberOptions.h).
 #pragma once
 
 #include <atomic>
@@ -13,17 +14,10 @@
 
 namespace dravik {
 
-struct ConversionOptions {
-  // The shapefile, with any extension or none: its base name opens the main
-  // file, its index and its attribute table.
-  std::string shapefilePath;
-  // The drawing; its extension, if any, becomes ".dxf".
-  std::string dxfPath;
-  // The record limit as typed: blank is no limit, text that is no number
-  // converts no record (see MaxElementCount).
-  std::string maxElementCountText;
-  // The attribute field whose values name the layers; blank for none.
-  std::string layerFieldText;
+// What the drawing is made of beyond the four boxes of the window: the
+// options the window keeps as its detail settings. The number options'
+// ranges are in NumberOptions.h.
+struct DrawingOptions {
   // The attribute field whose values give each record's Z, matched byte for
   // byte (after conversion to the table's encoding) and in full.
   std::string elevationField = "ELEV";
@@ -67,6 +61,21 @@ struct ConversionOptions {
   // Every field of a record goes with its entities as extended data
   // ("NAME=value" strings).
   bool attributes = false;
+
+  bool operator==(const DrawingOptions&) const = default;
+};
+
+struct ConversionOptions : DrawingOptions {
+  // The shapefile, with any extension or none: its base name opens the main
+  // file, its index and its attribute table.
+  std::string shapefilePath;
+  // The drawing; its extension, if any, becomes ".dxf".
+  std::string dxfPath;
+  // The record limit as typed: blank is no limit, text that is no number
+  // converts no record (see MaxElementCount).
+  std::string maxElementCountText;
+  // The attribute field whose values name the layers; blank for none.
+  std::string layerFieldText;
   // Reads the records through an index rebuilt from the main file for this
   // run alone (in the temporary folder), whether or not the shapefile has
   // one: for a shapefile whose .shx is missing or damaged.

@@ -15,6 +15,7 @@
 
 #include "convert/ConversionCancelled.h"
 #include "convert/ConversionError.h"
+#include "convert/NumberOptions.h"
 #include "convert/coords/CoordinateTransform.h"
 #include "convert/coords/CrsError.h"
 #include "convert/coords/DegreesCheck.h"
@@ -310,20 +311,12 @@ Box ConversionRun::HeaderBox(const double* minBound, const double* maxBound) con
 }
 
 void ConversionRun::CheckDrawingOptions() const {
-  if (!(std::isfinite(options_.scale) && options_.scale > 0)) {
-    throw EConversionError(
-        "倍率は 0 より大きい数でなければなりません: " + FormatFixed(options_.scale, 5, 0, false),
-        options_.shapefilePath);
-  }
-  if (!(std::isfinite(options_.pointCircleRadius) && options_.pointCircleRadius >= 0)) {
-    throw EConversionError("点の円の半径は 0 以上の数でなければなりません: " +
-                               FormatFixed(options_.pointCircleRadius, 5, 0, false),
-                           options_.shapefilePath);
-  }
-  if (!(std::isfinite(options_.labelHeight) && options_.labelHeight >= 0)) {
-    throw EConversionError("ラベルの高さは 0 以上の数でなければなりません: " +
-                               FormatFixed(options_.labelHeight, 5, 0, false),
-                           options_.shapefilePath);
+  for (const NumberOption& option : kNumberOptions) {
+    const double value = options_.*option.member;
+    if (!option.Accepts(value)) {
+      throw EConversionError(option.Refusal(FormatFixed(value, 5, 0, false)),
+                             options_.shapefilePath);
+    }
   }
 }
 
