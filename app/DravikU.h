@@ -36,21 +36,21 @@ class TDravikF : public QWidget {
   ~TDravikF() override;
 
   // Components, owned by the window.
-  QLabel Label1;
-  QLineEdit Edit1;
-  QPushButton Button1;
-  QLabel Label2;
-  QLineEdit Edit2;
-  QPushButton Button2;
-  QPushButton Button3;
-  QPushButton Button4;
-  FileDialog OpenDialog1;
-  FileDialog SaveDialog1;
-  QLabel Label3;
-  QLineEdit Edit3;
-  QLabel Label4;
-  FieldBox Edit4;
-  LogMemo Memo1;
+  QLabel Label1;             // caption of the shapefile box
+  QLineEdit Edit1;           // the shapefile (several, each in quotes)
+  QPushButton Button1;       // 参照: picks the shapefile(s)
+  QLabel Label2;             // caption of the drawing box
+  QLineEdit Edit2;           // the drawing, or with several shapefiles their folder
+  QPushButton Button2;       // 参照: picks the drawing (or the folder)
+  QPushButton Button3;       // 変換: starts the run; 中止 while it runs
+  QPushButton Button4;       // 閉じる: closes the window
+  FileDialog OpenDialog1;    // Button1's dialog
+  FileDialog SaveDialog1;    // Button2's dialog for one drawing
+  QLabel Label3;             // caption of the record limit box
+  QLineEdit Edit3;           // 最大Elm数: the record limit
+  QLabel Label4;             // caption of the layer field box
+  FieldBox Edit4;            // 画層用フィールド名: the layer field
+  LogMemo Memo1;             // the conversion log
   QPushButton Button5;       // 詳細設定: the detail settings dialog
   QLabel Label5;             // the chosen shapefile's summary
   QLabel Label6;             // the notice on data in degrees
