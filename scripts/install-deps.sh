@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libshp-dev libcli11-dev qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
-  libproj-dev proj-data libgeos-dev libzip-dev
+  libproj-dev proj-data libgeos-dev libzip-dev libtomlplusplus-dev
 )
 test_packages=(
   clang libclang-rt-14-dev clang-format
