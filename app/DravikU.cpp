@@ -14,6 +14,7 @@
 #include "app/Application.h"
 #include "app/BackgroundRun.h"
 #include "app/BusyCursor.h"
+#include "app/CrsChoice.h"
 #include "app/HandlerGuard.h"
 #include "app/OptionsU.h"
 #include "app/ShapefileList.h"
@@ -86,11 +87,6 @@ QString SummaryText(const ShapefileSummary& summary) {
       .arg(Q(summary.shapeTypeName))
       .arg(summary.recordCount)
       .arg(crs, Q(summary.encodingName));
-}
-
-const PlaneZone& ProposedZone(const ShapefileSummary& summary) {
-  const Box& box = summary.box;
-  return ProposedPlaneZone((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
 }
 
 }  // namespace
@@ -266,6 +262,12 @@ void TDravikF::Button3Click() {
   } else {
     files = BatchFiles(options, several);
   }
+  NoteSystems(files);
+  if (ParseMaxElementCount(options.maxElementCountText).value_or(1) <= 0) {
+    for (BatchFile& file : files) {
+      file.notes.push_back("警告：最大Elm数が 0 以下なので、どのレコードも変換しません");
+    }
+  }
   if (!AskToRestoreIndex(files) || !ConfirmNamedFields(files)) return;
   const auto onEnd = [this](const std::exception_ptr& error) {
     RunHandler(this, [this, &error] { RunEnded(error); });
@@ -308,6 +310,18 @@ std::vector<BatchFile> TDravikF::BatchFiles(const ConversionOptions& options,
                            drawings[shared->second]);
   }
   return files;
+}
+
+// The systems of each shapefile that is reprojected, at the head of its
+// block of the log: the zone proposed for it where each goes into its own.
+void TDravikF::NoteSystems(std::vector<BatchFile>& files) const {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::optional<ShapefileSummary>& summary =
+        summaries_.empty() ? summary_ : summaries_.at(i);
+    DrawingOptions& options = files[i].options;
+    if (ownZones_ && summary) options = WithOwnZone(options, *summary);
+    if (!options.toCrs.empty()) files[i].notes.push_back(AppliedCrsLine(options, summary));
+  }
 }
 
 void TDravikF::RunEnded(const std::exception_ptr& error) {
@@ -417,17 +431,33 @@ void TDravikF::ShowOutputBox() {
 // converting. A new shapefile starts with its own source system and encoding.
 void TDravikF::ReadShapefile() {
   const QString text = Edit1.text();
-  if (text != summaryPath_) options_.ForgetShapefile();
-  summaryPath_ = text;
-  summary_.reset();
-  summaryError_.clear();
   const QStringList several = SeveralShapefiles(text);
   const QString path = several.isEmpty() ? text : several.front();
+  // What was chosen for the first shapefile stays while it stays first: a
+  // list retyped around it keeps its source system and encoding.
+  const QStringList before = SeveralShapefiles(summaryPath_);
+  if (path != (before.isEmpty() ? summaryPath_ : before.front())) options_.ForgetShapefile();
+  if (several.isEmpty()) ownZones_ = false;
+  summaryPath_ = text;
+  summary_.reset();
+  summaries_.clear();
+  summaryError_.clear();
   if (!path.trimmed().isEmpty()) {
     try {
       summary_ = ReadShapefileSummary(path.toStdString(), options_.encoding);
     } catch (const std::exception& e) {
       summaryError_ = QString::fromUtf8(e.what());
+    }
+  }
+  for (qsizetype i = 0; i < several.size(); ++i) {
+    if (i == 0) {
+      summaries_.push_back(summary_);
+      continue;
+    }
+    try {
+      summaries_.push_back(ReadShapefileSummary(several[i].toStdString(), options_.encoding));
+    } catch (const std::exception&) {
+      summaries_.emplace_back();  // the run reports it
     }
   }
   Edit4.SetFields(summary_ ? summary_->fields : std::vector<FieldSummary>{});
@@ -451,22 +481,63 @@ void TDravikF::ShowSummary() {
   Label5.setToolTip(line);
 }
 
-// Data in degrees: what the drawing would be, and the zone proposed for it,
-// which Button6 accepts. Without a .prj the source is taken as JGD2011 only
-// when the user accepts.
+// The systems the next run applies, always; under them, for data in
+// degrees, the system proposed from where the data lies, which Button6
+// accepts: where no target is set, or where the one kept from an earlier
+// shapefile is not this one's. Several shapefiles are each proposed their
+// own. Without a .prj the source is taken as JGD2011 only when the user
+// accepts.
 void TDravikF::ShowNotice() {
+  QString applied;
   QString text;
+  QString tip;
   bool proposal = false;
-  if (summary_) {
+  if (summary_ && !summaries_.empty()) {
+    // Several: the zone of each file in degrees, or the one for them all.
+    QStringList zones;
+    bool degrees = false;
+    for (const auto& summary : summaries_) {
+      if (!summary || summary->degrees == DegreesEvidence::kNone) continue;
+      degrees = true;
+      const ProposedCrs proposed = ProposalFor(*summary);
+      zones.append(Q(ShortCrsLabel(proposed.code)));
+    }
+    if (ownZones_) {
+      applied = QStringLiteral("座標系：緯度経度の各ファイルをその位置の系に変換（%1）")
+                    .arg(zones.join(QStringLiteral("、")));
+    } else {
+      applied = Q(AppliedCrsLine(options_, summary_)) + QStringLiteral("（すべてのファイル）");
+      if (degrees) {
+        text =
+            QStringLiteral("緯度経度のデータがあります。提案：各ファイルをその位置の系に変換（%1）")
+                .arg(zones.join(QStringLiteral("、")));
+        proposal = true;
+      }
+    }
+  } else if (summary_) {
     const ShapefileSummary& s = *summary_;
+    applied = Q(AppliedCrsLine(options_, summary_));
     const bool noPrj = !s.prjCrsName;
-    const QString zone = Q(PlaneZoneName(ProposedZone(s)));
+    const ProposedCrs proposed = ProposalFor(s);
+    const QString far =
+        proposed.planeZone
+            ? QString()
+            : QStringLiteral("（平面直角座標系の地域から約 280 km 以上離れています）");
     if (s.degrees != DegreesEvidence::kNone && options_.toCrs.empty()) {
       text = (noPrj ? QStringLiteral("緯度経度のようです（.prj がなく、範囲が ±180°・±90° の内）。")
                     : QStringLiteral("緯度経度のデータです（.prj: %1）。").arg(Q(*s.prjCrsName))) +
              QStringLiteral("このままでは図面が度の単位になります。提案（データの位置から）：") +
-             (noPrj ? QStringLiteral("JGD2011 緯度経度として ") : QString()) + zone +
-             QStringLiteral(" に変換");
+             (noPrj ? QStringLiteral("JGD2011 緯度経度として ") : QString()) + Q(proposed.name) +
+             QStringLiteral(" に変換") + far;
+      proposal = true;
+    } else if (s.degrees != DegreesEvidence::kNone && options_.toCrs != proposed.code) {
+      text = QStringLiteral("このファイルの位置からの提案は %1 です（いまの変換先とは違います）")
+                 .arg(Q(proposed.name)) +
+             far +
+             (noPrj && options_.fromCrs.empty()
+                  ? QStringLiteral("。.prj がないので変換元は JGD2011 緯度経度 (%1) とします")
+                        .arg(QString::fromUtf8(kJgd2011Geographic))
+                  : QString());
       proposal = true;
     } else if (noPrj && !options_.toCrs.empty() && options_.fromCrs.empty()) {
       if (s.degrees == DegreesEvidence::kBoxWithoutPrj) {
@@ -478,20 +549,27 @@ void TDravikF::ShowNotice() {
             ".prj がないので変換元の座標系が分かりません。詳細設定で変換元を指定してください");
       }
     }
-    if (proposal) Label6.setToolTip(Q(ProposedZone(s).areas));
+    tip = Q(proposed.areas);
   }
-  Label6.setText(text);
+  Label6.setText(Label6.fontMetrics().elidedText(applied, Qt::ElideRight, Label6.width()) +
+                 (text.isEmpty() ? QString() : QStringLiteral("\n") + text));
+  Label6.setToolTip(tip.isEmpty() ? applied : applied + QStringLiteral("\n") + tip);
   Button6.setVisible(proposal);
 }
 
 void TDravikF::Button6Click() {
   if (!summary_) return;
+  if (!summaries_.empty()) {
+    ownZones_ = true;
+    ShowNotice();
+    return;
+  }
   const bool noPrj = !summary_->prjCrsName;
+  const ProposedCrs proposed = ProposalFor(*summary_);
   QString done;
-  if (options_.toCrs.empty()) {
-    const PlaneZone& zone = ProposedZone(*summary_);
-    options_.toCrs = PlaneZoneCode(zone);
-    done = QStringLiteral("変換先：") + Q(PlaneZoneName(zone));
+  if (summary_->degrees != DegreesEvidence::kNone && options_.toCrs != proposed.code) {
+    options_.toCrs = proposed.code;
+    done = QStringLiteral("変換先：") + Q(proposed.name);
   }
   if (noPrj && options_.fromCrs.empty()) {
     options_.fromCrs = kJgd2011Geographic;
@@ -500,8 +578,9 @@ void TDravikF::Button6Click() {
         QStringLiteral("変換元：JGD2011 緯度経度 (%1)").arg(QString::fromUtf8(kJgd2011Geographic));
   }
   SaveDetailOptions(options_, settingsFile_);
-  Label6.setText(done + QStringLiteral(" にしました（詳細設定で変えられます）"));
-  Button6.hide();
+  ShowNotice();
+  Label6.setText(Label6.text() + QStringLiteral("\n") + done +
+                 QStringLiteral(" にしました（詳細設定で変えられます）"));
 }
 
 void TDravikF::Button5Click() {
@@ -509,6 +588,8 @@ void TDravikF::Button5Click() {
   if (dialog.exec() != QDialog::Accepted) return;
   const DetailOptions chosen = dialog.Options();
   const bool encodingChanged = chosen.encoding != options_.encoding;
+  // A target chosen here is the one for every shapefile.
+  if (chosen.toCrs != options_.toCrs) ownZones_ = false;
   options_ = chosen;
   SaveDetailOptions(options_, settingsFile_);
   if (encodingChanged) {

@@ -106,6 +106,7 @@ class TDravikF : public QWidget {
   std::vector<BatchFile> BatchFiles(const ConversionOptions& options,
                                     const QStringList& shapefiles) const;
   bool ConfirmNamedFields(std::vector<BatchFile>& files);
+  void NoteSystems(std::vector<BatchFile>& files) const;
   bool AskToRestoreIndex(std::vector<BatchFile>& files);
 
   ShapefileDropTarget dropTarget_;
@@ -113,6 +114,12 @@ class TDravikF : public QWidget {
   QString settingsFile_;
   DetailOptions options_;
   std::optional<ShapefileSummary> summary_;
+  // With several shapefiles, the summary of each, in Edit1's order; nothing
+  // for one that could not be read.
+  std::vector<std::optional<ShapefileSummary>> summaries_;
+  // Each shapefile in degrees goes into the system proposed for it, as
+  // accepted for several (the first's summary_ is also summaries_'s first).
+  bool ownZones_ = false;
   QString summaryError_;  // why the shapefile could not be read
   QString summaryPath_;   // the Edit1 text the summary was read for
   QString proposedDxf_;   // the DXF path last proposed into Edit2

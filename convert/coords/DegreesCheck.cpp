@@ -22,13 +22,15 @@ DegreesEvidence FindDegrees(const std::string& baseName, const Box& box) noexcep
 }
 
 std::string DegreesWarning(DegreesEvidence evidence, const Box& box) {
-  const PlaneZone& zone = ProposedPlaneZone((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
+  const ProposedCrs proposed = ProposeCrs((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
   const std::string why = evidence == DegreesEvidence::kGeographicPrj
                               ? "シェープファイルの座標系は緯度経度です"
                               : "座標は緯度経度のようです（.prj がなく、範囲が ±180°・±90° の内）";
   std::string advice =
       "メートルで描くには変換先の座標系を指定してください（データの位置からの提案: " +
-      PlaneZoneName(zone) + "）";
+      proposed.name +
+      (proposed.planeZone ? "" : "。データは平面直角座標系の地域から約 280 km 以上離れています") +
+      "）";
   if (evidence == DegreesEvidence::kBoxWithoutPrj) {
     advice += "。.prj がないので変換元も指定します（JGD2011 なら " +
               std::string(kJgd2011Geographic) + "）";

@@ -1,5 +1,6 @@
 #include "convert/coords/PlaneZones.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -175,8 +176,20 @@ constexpr Place kPlaces[] = {
     {43.330, 145.580, 13},
 };
 
-// Beyond this distance (in degrees of latitude) from every place the data
-// lies outside the places' reach.
+// The remote islands' own places, for telling data near them from data far
+// out at sea; their zones come from the notification's lines (IslandZone).
+constexpr Place kIslandPlaces[] = {
+    {28.377, 129.494, 1},   // Amami
+    {27.094, 142.192, 14},  // Chichijima
+    {26.212, 127.681, 15},  // Naha
+    {24.340, 124.156, 16},  // Ishigaki
+    {25.829, 131.232, 17},  // Minamidaito
+    {20.423, 136.081, 18},  // Okinotorishima
+    {24.287, 153.981, 19},  // Minamitorishima
+};
+
+// Beyond this distance (in degrees of latitude, about 280 km) from every
+// place the data lies outside the places' reach.
 constexpr double kPlaceReach = 2.5;
 
 // Squared distance in degrees of latitude, longitude shrunk with the latitude.
@@ -195,6 +208,18 @@ int IslandZone(double lon, double lat) {
   // Kagoshima's islands west of 130°E, and the Amami islands to 130°13'E.
   if (lon < 130 || (lat < 28.6 && lon < 130.23)) return 1;
   return 0;
+}
+
+// The squared distance to the nearest place any zone serves.
+double NearestPlace(double lon, double lat) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const std::span<const Place> places :
+       {std::span<const Place>(kPlaces), std::span<const Place>(kIslandPlaces)}) {
+    for (const Place& place : places) {
+      nearest = std::min(nearest, SquaredDistance(lon, lat, place.lon, place.lat));
+    }
+  }
+  return nearest;
 }
 
 }  // namespace
@@ -241,6 +266,29 @@ const PlaneZone& ProposedPlaneZone(double lon, double lat) {
     }
   }
   return *closest;
+}
+
+ProposedCrs ProposeCrs(double lon, double lat) {
+  if (NearestPlace(lon, lat) <= kPlaceReach * kPlaceReach) {
+    const PlaneZone& zone = ProposedPlaneZone(lon, lat);
+    return {PlaneZoneCode(zone), PlaneZoneName(zone), zone.areas, true};
+  }
+  // A UTM zone fits anywhere: Japan's on JGD2011, others on WGS 84.
+  const int zone = std::clamp(static_cast<int>(std::floor((lon + 180) / 6)) + 1, 1, 60);
+  const bool north = lat >= 0;
+  for (const UtmZone& japan : kUtmZones) {
+    if (north && japan.zone == zone) {
+      return {
+          "EPSG:" + std::to_string(japan.epsg),
+          "JGD2011 UTM " + std::to_string(zone) + "N 帯 (EPSG:" + std::to_string(japan.epsg) + ")",
+          "", false};
+    }
+  }
+  const int epsg = (north ? 32600 : 32700) + zone;
+  return {"EPSG:" + std::to_string(epsg),
+          "WGS 84 UTM " + std::to_string(zone) + (north ? "N" : "S") +
+              " 帯 (EPSG:" + std::to_string(epsg) + ")",
+          "", false};
 }
 
 }  // namespace dravik

@@ -49,4 +49,16 @@ std::span<const UtmZone> UtmZonesOfJapan();
 // a prefecture's border it can be the neighbour's zone.
 const PlaneZone& ProposedPlaneZone(double lon, double lat);
 
+// The system proposed for data in degrees centred at `lon`, `lat`.
+struct ProposedCrs {
+  std::string code;   // "EPSG:6677"
+  std::string name;   // PlaneZoneName, or the UTM zone's
+  std::string areas;  // a plane zone's areas; empty for a UTM zone
+  // Whether the data lies within about 280 km of a place a plane zone
+  // serves; beyond, no plane zone fits and the UTM zone of its longitude is
+  // proposed, with a warning that the data lies far from Japan's zones.
+  bool planeZone;
+};
+ProposedCrs ProposeCrs(double lon, double lat);
+
 }  // namespace dravik

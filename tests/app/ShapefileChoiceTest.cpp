@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/DravikU.h"
+#include "app/ShapefileList.h"
 #include "rtl/CodePage932.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/app/WindowText.h"
@@ -111,7 +112,8 @@ TEST_F(ShapefileChoiceTest, SummaryLineNamesTypeRecordsSystemAndEncoding) {
   EXPECT_EQ(
       window->Label5.text(),
       QStringLiteral("タイプ：Arc　レコード数：1　座標系：不明（.prj なし）　文字コード：UTF-8"));
-  EXPECT_EQ(window->Label6.text(), QString()) << "metres need no notice";
+  EXPECT_EQ(window->Label6.text(), QStringLiteral("座標系：変換しない（不明（.prj なし） のまま）"))
+      << "metres need no notice, only the systems applied";
   EXPECT_FALSE(window->Button6.isVisibleTo(window.get()));
 
   window->ChooseShapefile(Q(dir_ / "missing.shp"));
@@ -180,13 +182,116 @@ TEST_F(ShapefileChoiceTest, AcceptedZonePersistsAndANewShapefileStartsWithItsOwn
     // Another shapefile without a .prj is asked about again.
     window->ChooseShapefile(Q(Points("tokyo", 139.70, 35.69, false)));
     EXPECT_EQ(window->Options().fromCrs, "");
-    EXPECT_TRUE(window->Label6.text().startsWith(QStringLiteral(".prj がありません")))
-        << window->Label6.text().toStdString();
+    // The kept target is shown, and Tokyo's own zone proposed with the source.
+    const QStringList lines = window->Label6.text().split('\n');
+    ASSERT_EQ(lines.size(), 2) << window->Label6.text().toStdString();
+    EXPECT_EQ(lines[0],
+              QStringLiteral("座標系：不明（.prj なし） → 平面直角座標系 VI 系 (EPSG:6674)"));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("このファイルの位置からの提案は 平面直角座標系 IX 系 (EPSG:6677) "
+                             "です（いまの変換先とは違います）。.prj がないので変換元は "
+                             "JGD2011 緯度経度 (EPSG:6668) とします"));
     EXPECT_TRUE(window->Button6.isVisibleTo(window.get()));
   }
   const std::unique_ptr<TDravikF> restarted = Window();
   EXPECT_EQ(restarted->Options().toCrs, "EPSG:6674");
   EXPECT_EQ(restarted->Options().fromCrs, "");
+}
+
+// A target kept from an earlier shapefile is shown, and a file of another
+// zone is proposed its own: accepted, its drawing is the command line's in
+// that zone, and the log names the systems used.
+TEST_F(ShapefileChoiceTest, AKeptTargetIsShownAndAFileOfAnotherZoneProposedItsOwn) {
+  test::WriteFile(dir_ / "dravik.conf", "[drawing]\ntoCrs=EPSG:6677\n");
+  const std::unique_ptr<TDravikF> window = Window();
+  const std::string osaka = Points("osaka", 135.50, 34.69, true);
+  window->ChooseShapefile(Q(osaka));
+  QStringList lines = window->Label6.text().split('\n');
+  ASSERT_EQ(lines.size(), 2) << window->Label6.text().toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("座標系：GCS_JGD_2011 → 平面直角座標系 IX 系 (EPSG:6677)"));
+  EXPECT_EQ(lines[1],
+            QStringLiteral("このファイルの位置からの提案は 平面直角座標系 VI 系 (EPSG:6674) "
+                           "です（いまの変換先とは違います）"));
+  QTest::mouseClick(&window->Button6, Qt::LeftButton);
+  EXPECT_EQ(window->Options().toCrs, "EPSG:6674");
+  EXPECT_TRUE(window->Label6.text().startsWith(
+      QStringLiteral("座標系：GCS_JGD_2011 → 平面直角座標系 VI 系 (EPSG:6674)\n")));
+  ASSERT_TRUE(Convert(*window));
+  EXPECT_TRUE(LogLines(*window).contains(
+      QStringLiteral("座標系：GCS_JGD_2011 → 平面直角座標系 VI 系 (EPSG:6674)")));
+  ASSERT_EQ(RunConvertCommand("--to-crs EPSG:6674 '" + osaka + "' '" + dir_ / "cli.dxf'"), "");
+  EXPECT_EQ(test::ReadFile(dir_ / "osaka.dxf"), test::ReadFile(dir_ / "cli.dxf"));
+
+  // Far from every zone: a UTM zone, and the distance said.
+  window->ChooseShapefile(Q(Points("sea", 150.0, 30.0, true)));
+  lines = window->Label6.text().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].contains(QStringLiteral("JGD2011 UTM 56N 帯 (EPSG:6693)")));
+  EXPECT_TRUE(lines[1].contains(QStringLiteral("約 280 km 以上離れています")));
+}
+
+// Three prefectures' latitude/longitude files chosen together: one click
+// draws each in its own zone, as the command line does for that zone.
+TEST_F(ShapefileChoiceTest, EachFileOfSeveralIsDrawnInItsOwnZone) {
+  const struct {
+    const char* name;
+    double lon, lat;
+    const char* zone;
+    const char* zoneName;
+  } places[] = {{"fukuoka", 130.40, 33.59, "EPSG:6670", "平面直角座標系 II 系 (EPSG:6670)"},
+                {"osaka", 135.50, 34.69, "EPSG:6674", "平面直角座標系 VI 系 (EPSG:6674)"},
+                {"tokyo", 139.70, 35.69, "EPSG:6677", "平面直角座標系 IX 系 (EPSG:6677)"}};
+  QStringList paths;
+  for (const auto& place : places) paths.append(Q(Points(place.name, place.lon, place.lat, false)));
+  const std::unique_ptr<TDravikF> window = Window();
+  window->ChooseShapefiles(paths);
+  QStringList lines = window->Label6.text().split('\n');
+  ASSERT_EQ(lines.size(), 2) << window->Label6.text().toStdString();
+  EXPECT_EQ(lines[0],
+            QStringLiteral("座標系：変換しない（不明（.prj なし） のまま）（すべてのファイル）"));
+  EXPECT_EQ(lines[1],
+            QStringLiteral(
+                "緯度経度のデータがあります。提案：各ファイルをその位置の系に変換（II、VI、IX）"));
+  QTest::mouseClick(&window->Button6, Qt::LeftButton);
+  EXPECT_EQ(window->Label6.text(),
+            QStringLiteral("座標系：緯度経度の各ファイルをその位置の系に変換（II、VI、IX）"));
+
+  // Retyped without its last file, the list keeps the choice.
+  window->Edit1.setText(ShapefilesText(paths.mid(0, 2)));
+  emit window->Edit1.editingFinished();
+  EXPECT_EQ(window->Label6.text(),
+            QStringLiteral("座標系：緯度経度の各ファイルをその位置の系に変換（II、VI）"));
+  window->Edit1.setText(ShapefilesText(paths));
+  emit window->Edit1.editingFinished();
+
+  ASSERT_TRUE(Convert(*window));
+  const QStringList log = LogLines(*window);
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    const qsizetype block =
+        log.indexOf(QStringLiteral("シェープファイル：") + Q(dir_ / place.name + ".shp"));
+    ASSERT_GE(block, 0);
+    EXPECT_EQ(log[block + 1], QStringLiteral("座標系：JGD2011 緯度経度 (EPSG:6668) → ") +
+                                  QString::fromUtf8(place.zoneName));
+    const std::string expected = dir_ / place.name + "-cli.dxf";
+    ASSERT_EQ(RunConvertCommand(std::string("--from-crs EPSG:6668 --to-crs ") + place.zone + " '" +
+                                dir_ / place.name + ".shp' '" + expected + "'"),
+              "");
+    EXPECT_EQ(test::ReadFile(dir_ / place.name + ".dxf"), test::ReadFile(expected));
+  }
+}
+
+TEST_F(ShapefileChoiceTest, ARecordLimitOfZeroOrLessIsWarnedOfInTheLog) {
+  const std::unique_ptr<TDravikF> window = Window();
+  window->ChooseShapefile(Q(Points("tokyo", 139.70, 35.69, true)));
+  for (const char* limit : {"0", "-1"}) {
+    window->Edit3.setText(QString::fromUtf8(limit));
+    ASSERT_TRUE(Convert(*window));
+    EXPECT_TRUE(LogLines(*window).contains(
+        QStringLiteral("警告：最大Elm数が 0 以下なので、どのレコードも変換しません")))
+        << limit;
+    window->Memo1.setPlainText(QStringLiteral("開始"));
+  }
 }
 
 }  // namespace

@@ -704,13 +704,14 @@ TEST_F(DravikConvert, GeographicPrjWithoutToCrsWarnsAndChangesNothing) {
   WriteFile(dir_ / "roads.prj", kJgd2011EsriWkt);
   Result r = Run(Quoted("roads") + " " + Quoted("roads"));
   EXPECT_EQ(r.exitCode, 0);
-  // The warning goes to standard error with the zone proposed for where the
-  // data lie (1000.5 E 2 N is far from Japan: the nearest origin).
+  // The warning goes to standard error with the system proposed for where the
+  // data lie (1000.5 E 2 N is far from Japan's zones: a UTM zone, said so).
   EXPECT_EQ(
       r.err,
       "dravik-convert: 警告：シェープファイルの座標系は緯度経度です。図面は度の単位になります。"
       "メートルで描くには変換先の座標系を指定してください（データの位置からの提案: "
-      "平面直角座標系 XIII 系 (EPSG:6681)）\n");
+      "WGS 84 UTM 60N 帯 (EPSG:32660)。データは平面直角座標系の地域から約 280 km "
+      "以上離れています）\n");
   EXPECT_EQ(r.out, plain.out);
   EXPECT_EQ(Run("--quiet " + Quoted("roads") + " " + Quoted("roads")).err, r.err);
   EXPECT_EQ(ReadFile(dir_ / "roads.dxf"), ReadFile(dir_ / "plain.dxf"));

@@ -51,6 +51,29 @@ TEST(PlaneZonesTest, ProposalIsTheZoneOfThePlace) {
   }
 }
 
+TEST(PlaneZonesTest, DataFarFromEveryZoneIsProposedItsUtmZone) {
+  const struct {
+    const char* place;
+    double lon, lat;
+    const char* code;
+    bool planeZone;
+  } cases[] = {
+      {"Tokyo", 139.69, 35.69, "EPSG:6677", true},
+      {"Minamitorishima", 153.98, 24.29, "EPSG:6687", true},
+      {"Sea south-east of Japan", 150.0, 30.0, "EPSG:6693", false},
+      {"Seoul", 126.98, 37.57, "EPSG:6689", false},
+      {"Sydney", 151.21, -33.87, "EPSG:32756", false},
+      {"Honolulu", -157.86, 21.31, "EPSG:32604", false},
+  };
+  for (const auto& c : cases) {
+    const ProposedCrs proposed = ProposeCrs(c.lon, c.lat);
+    EXPECT_EQ(proposed.code, c.code) << c.place;
+    EXPECT_EQ(proposed.planeZone, c.planeZone) << c.place;
+    EXPECT_EQ(proposed.areas.empty(), !c.planeZone) << c.place;
+  }
+  EXPECT_EQ(ProposeCrs(150.0, 30.0).name, "JGD2011 UTM 56N 帯 (EPSG:6693)");
+}
+
 TEST(DegreesCheckTest, EvidenceFromThePrjOrTheBox) {
   const Box tokyo{139.6, 35.6, 139.8, 35.8};
   const Box metres{-30000, -64000, -29000, -63000};
