@@ -4,11 +4,20 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <numbers>
 
 #include "dxf/ShapeTypeGroups.h"
+#include "rtl/CodePageChars.h"
 
 namespace dravik {
 namespace {
+
+// A "\\U+XXXX" escape of a character the code page lacks.
+constexpr std::size_t kEscapeLength = 7;
+
+// How far a text reaches below its baseline (descenders), in text heights.
+constexpr double kLabelDescent = 1.0 / 3;
 
 // The most that the lines of one vertex take besides the layer name.
 constexpr std::size_t kVertexRoom = 3 * kMaxDxfNumberText + 96;
@@ -118,6 +127,7 @@ void DxfEntityText::Vertex(TextBuffer& out, std::int32_t shapeType, double x, do
 
 void DxfEntityText::UseLabelStyle(const DxfLabelStyle& style) {
   labelLayer_ = style.layer;
+  labelHeightValue_ = style.height;
   char text[kMaxDxfNumberText];
   labelHeight_.assign(text, DxfNumberText(style.height, text));
   // Half the text's height right of and above the point, and clear of its
@@ -125,18 +135,56 @@ void DxfEntityText::UseLabelStyle(const DxfLabelStyle& style) {
   labelOffset_ = std::max(style.height / 2, pointCircleRadius_ / std::sqrt(2.0));
 }
 
+std::size_t DxfLabelCharCount(int codePage, std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    const std::string_view rest = text.substr(at);
+    at += rest.starts_with("\\U+") && rest.size() >= kEscapeLength
+              ? kEscapeLength
+              : CodePageCharLength(codePage, rest);
+  }
+  return count;
+}
+
+DxfExtents DxfLabelBox(const DxfLabelPlace& place, double height, std::size_t chars) {
+  const double width = static_cast<double>(chars) * height;
+  const double descent = height * kLabelDescent;
+  if (!place.centred) return {place.x, place.y - descent, place.x + width, place.y + height};
+  // Centred on the middle of its height above the baseline: from half the
+  // width left to half right, from the descent below the baseline (half the
+  // height below the place) to half the height above the place; turned by
+  // the angle about the place.
+  const double radians = place.angle * std::numbers::pi / 180;
+  const double c = std::cos(radians);
+  const double s = std::sin(radians);
+  DxfExtents box = DxfExtents::None();
+  for (const double u : {-width / 2, width / 2}) {
+    for (const double v : {-height / 2 - descent, height / 2}) {
+      const double x = place.x + u * c - v * s;
+      const double y = place.y + u * s + v * c;
+      box.Include(x, y, x, y);
+    }
+  }
+  return box;
+}
+
 // A centred label: horizontal justification 1 (centre) and vertical 2
 // (middle) about the alignment point (11, 21, 31), which readers take for
 // the place; 10, 20, 30 repeat it. A point's label: left-aligned on its
 // baseline, which starts at 10, 20, 30.
 void DxfEntityText::Label(TextBuffer& out, std::int32_t shapeType, const DxfLabelPlace& place,
-                          std::string_view text) {
+                          std::string_view text, DxfExtents& drawn) {
   char number[kMaxDxfNumberText];
   const auto numberText = [&number](double value) {
     return std::string_view(number, DxfNumberText(value, number));
   };
-  const double x = place.centred ? place.x : place.x + labelOffset_;
-  const double y = place.centred ? place.y : place.y + labelOffset_;
+  // A point near the largest double keeps its label's start a number.
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  const double x = place.centred ? place.x : std::min(place.x + labelOffset_, kLargest);
+  const double y = place.centred ? place.y : std::min(place.y + labelOffset_, kLargest);
+  const DxfExtents box = DxfLabelBox({x, y, place.z, place.angle, place.centred}, labelHeightValue_,
+                                     DxfLabelCharCount(text_.CodePage(), text));
+  drawn.Include(box);
   const std::string_view z = WritesZ(shapeType) ? numberText(place.z) : "0.0";
   const std::string zText(z);
   Pair(out, "  0", "TEXT");

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "dxf/DxfExtents.h"
 #include "dxf/DxfLayerText.h"
 #include "dxf/DxfNumber.h"
 #include "dxf/ShapeTypeGroups.h"
@@ -39,6 +40,18 @@ struct DxfLabelPlace {
   double angle = 0;
   bool centred = false;
 };
+
+// The characters of a label's text in `codePage`, a \U+XXXX escape as one.
+std::size_t DxfLabelCharCount(int codePage, std::string_view text);
+
+// The box a label of `chars` characters, `height` high, covers at `place`
+// (its start for a point's label), as the extents take it in: fonts differ
+// from reader to reader, so each character is taken a height wide (a
+// Japanese one is square, a Latin letter narrower) and the text from a third
+// of its height below its baseline to its height above it. A centred label's
+// baseline lies half its height below its place (vertical alignment
+// "middle").
+DxfExtents DxfLabelBox(const DxfLabelPlace& place, double height, std::size_t chars);
 
 class DxfEntityText {
  public:
@@ -89,9 +102,10 @@ class DxfEntityText {
   // Labels on the layer and at the height of `style`.
   void UseLabelStyle(const DxfLabelStyle& style);
   bool WritesLabels() const { return !labelLayer_.empty(); }
-  // A TEXT of `text` (the drawing's text, not empty) at `place`.
+  // A TEXT of `text` (the drawing's text, not empty) at `place`; widens
+  // `drawn` to take in the box the text covers (LabelBox).
   void Label(TextBuffer& out, std::int32_t shapeType, const DxfLabelPlace& place,
-             std::string_view text);
+             std::string_view text, DxfExtents& drawn);
 
   // Extended data (DxfExtendedData's lines) written with each POLYLINE and
   // POINT from now on; empty for none.
@@ -132,6 +146,7 @@ class DxfEntityText {
   double pointCircleRadius_ = 0;
   std::string circleRadius_;  // the radius's number text
   std::string labelLayer_;
+  double labelHeightValue_ = 0;
   std::string labelHeight_;  // the height's number text
   double labelOffset_ = 0;   // of a point's label, right and up
   std::string_view extendedData_;

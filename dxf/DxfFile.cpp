@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "dxf/DxfExtendedData.h"
@@ -73,10 +74,30 @@ void DxfFile::WriteLabels(std::string_view layerName, double height) {
   entities_ = NewEntityText();
 }
 
+namespace {
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+// Half of a + b, also where the sum is beyond the largest double.
+double HalfSum(double a, double b) {
+  const double half = (a + b) / 2;
+  return std::isfinite(half) ? half : a / 2 + b / 2;
+}
+
+// Halfway from a to b, also where b - a is beyond the largest double.
+double Middle(double a, double b) {
+  const double middle = a + (b - a) / 2;
+  return std::isfinite(middle) ? middle : a / 2 + b / 2;
+}
+
+}  // namespace
+
 double DxfViewHeight(const DxfExtents& e) {
-  const double width = e.maxX - e.minX;
-  const double height = e.maxY - e.minY;
-  const double viewHeight = std::max(height, width / kViewAspect) * kViewMargin;
+  // Sides and view beyond the largest double (extents from -1e308 to 1e308)
+  // stop at it.
+  const double width = std::min(e.maxX - e.minX, kLargest);
+  const double height = std::min(e.maxY - e.minY, kLargest);
+  const double viewHeight = std::min(std::max(height, width / kViewAspect) * kViewMargin, kLargest);
   // A single point, or extents that are no box: a view of some size.
   return viewHeight > 0 && std::isfinite(viewHeight) ? viewHeight : 1;
 }
@@ -100,13 +121,11 @@ constexpr std::size_t kExtentsNumbers = 13;
 // shows the whole of the extents (from their left, or lower, edge), and the
 // target makes up the difference.
 std::array<double, kExtentsNumbers> ExtentsNumbers(const DxfExtents& e) {
-  const double width = e.maxX - e.minX;
-  const double height = e.maxY - e.minY;
   const double viewHeight = DxfViewHeight(e);
-  const double middleX = e.minX + width / 2;
-  const double middleY = e.minY + height / 2;
-  const double centreX = (middleX + viewHeight * kViewAspect / 2) / 2;
-  const double centreY = (middleY + viewHeight / 2) / 2;
+  const double middleX = Middle(e.minX, e.maxX);
+  const double middleY = Middle(e.minY, e.maxY);
+  const double centreX = HalfSum(middleX, viewHeight * (kViewAspect / 2));
+  const double centreY = HalfSum(middleY, viewHeight / 2);
   return {e.maxX,
           e.maxY,
           e.minX,
@@ -318,6 +337,16 @@ void DxfFile::FillExtents(const DxfExtents& extents) {
     room.replace(room.size() - length, length, text, length);
     out_.Overwrite(extentsRoom_[i], room);
   }
+}
+
+DxfExtents DxfFile::DrawingExtents(DxfExtents vertices, std::int32_t shapeType,
+                                   const DxfExtents& labels) const {
+  if (DrawsCircles(shapeType)) {
+    const double r = pointCircleRadius_;
+    vertices.Include(vertices.minX - r, vertices.minY - r, vertices.maxX + r, vertices.maxY + r);
+  }
+  vertices.Include(labels);
+  return vertices;
 }
 
 void DxfFile::WriteDxfTrailer() {

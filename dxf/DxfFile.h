@@ -16,17 +16,11 @@
 #include <vector>
 
 #include "dxf/DxfEntityText.h"
+#include "dxf/DxfExtents.h"
 #include "rtl/TextEncoding.h"
 #include "rtl/TextFileWriter.h"
 
 namespace dravik {
-
-struct DxfExtents {
-  double minX = 0;
-  double minY = 0;
-  double maxX = 0;
-  double maxY = 0;
-};
 
 // The height of the view the drawing opens in (VPORT), which shows the
 // whole of `extents`.
@@ -99,6 +93,18 @@ class DxfFile {
   // Puts `extents` in the room WriteDxfHeader left for them.
   void FillExtents(const DxfExtents& extents);
 
+  // Whether a drawing of `shapeType` holds more than its vertices, which
+  // its extents take in too: labels, or circles about its points.
+  bool DrawsBeyondVertices(std::int32_t shapeType) const {
+    return !labelStyle_.layer.empty() || DrawsCircles(shapeType);
+  }
+
+  // The extents of a drawing of `shapeType` whose vertices lie in `vertices`
+  // and whose labels cover `labels`: the circles about its points, if any,
+  // taken in too.
+  DxfExtents DrawingExtents(DxfExtents vertices, std::int32_t shapeType,
+                            const DxfExtents& labels) const;
+
   // A DxfEntityText that builds the entities of this drawing as it is set
   // up now.
   DxfEntityText NewEntityText() const {
@@ -130,6 +136,9 @@ class DxfFile {
   std::uint64_t BytesWritten() const noexcept { return out_.BytesWritten(); }
 
  private:
+  bool DrawsCircles(std::int32_t shapeType) const {
+    return pointCircleRadius_ > 0 && !IsPolylineType(shapeType);
+  }
   void Pair(std::string_view groupCode, std::string_view value);
   void NumberPair(std::string_view groupCode, double value);
   void ExtentsPair(std::string_view groupCode, double value, bool later);

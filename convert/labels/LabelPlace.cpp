@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace dravik {
 namespace {
@@ -27,10 +28,11 @@ std::int32_t PartCount(const ShapeRecord& shape) {
   return std::max(shape.partCount, 1);
 }
 
-double Length(const ShapeRecord& shape, const Part& part) {
+// The part's length, its vertices taken times `f` (a power of two).
+double Length(const ShapeRecord& shape, const Part& part, double f) {
   double length = 0;
   for (std::int32_t i = part.begin + 1; i < part.end; ++i) {
-    length += std::hypot(shape.x[i] - shape.x[i - 1], shape.y[i] - shape.y[i - 1]);
+    length += std::hypot(shape.x[i] * f - shape.x[i - 1] * f, shape.y[i] * f - shape.y[i - 1] * f);
   }
   return length;
 }
@@ -60,6 +62,16 @@ bool InRing(const ShapeRecord& shape, const Part& ring, double px, double py) {
   return inside;
 }
 
+// The mean Z of the part's vertices (a level ring's own Z), each taken
+// over the count first so that the sum stays a number.
+double MeanZ(const ShapeRecord& shape, const Part& part) {
+  if (shape.z == nullptr || part.end == part.begin) return 0;
+  const auto n = static_cast<double>(part.end - part.begin);
+  double mean = 0;
+  for (std::int32_t i = part.begin; i < part.end; ++i) mean += shape.z[i] / n;
+  return mean;
+}
+
 // An angle in degrees turned by half a turn where that keeps text upright.
 double Upright(double degrees) {
   if (degrees > 90) return degrees - 180;
@@ -69,33 +81,51 @@ double Upright(double degrees) {
 
 }  // namespace
 
-LabelPlace LabelPlacer::AlongLine(const ShapeRecord& shape) const {
+namespace {
+
+// The middle of the longest part in a frame where every vertex is taken
+// times `f` (a power of two, so the vertices are as exact there), in the
+// record's own frame. Nothing when a length there is beyond the largest
+// double.
+std::optional<LabelPlace> AlongLineIn(const ShapeRecord& shape, double f) {
   Part longest;
   double longestLength = -1;
   for (std::int32_t p = 0; p < PartCount(shape); ++p) {
     const Part part = PartOf(shape, p);
     if (part.end == part.begin) continue;
-    const double length = Length(shape, part);
+    const double length = Length(shape, part, f);
+    if (!std::isfinite(length)) return std::nullopt;
     if (length > longestLength) {
       longest = part;
       longestLength = length;
     }
   }
-  if (longestLength < 0) return {shape.x[0], shape.y[0], 0};
+  const auto z = [&shape](std::int32_t i) { return shape.z != nullptr ? shape.z[i] : 0.0; };
+  if (longestLength < 0) return LabelPlace{shape.x[0], shape.y[0], z(0), 0};
   double rest = longestLength / 2;
   for (std::int32_t i = longest.begin + 1; i < longest.end; ++i) {
-    const double dx = shape.x[i] - shape.x[i - 1];
-    const double dy = shape.y[i] - shape.y[i - 1];
+    const double dx = shape.x[i] * f - shape.x[i - 1] * f;
+    const double dy = shape.y[i] * f - shape.y[i - 1] * f;
     const double segment = std::hypot(dx, dy);
     if (segment > 0 && (rest <= segment || i + 1 == longest.end)) {
       const double t = std::min(rest / segment, 1.0);
-      return {shape.x[i - 1] + dx * t, shape.y[i - 1] + dy * t,
-              Upright(std::atan2(dy, dx) * 180 / std::numbers::pi)};
+      return LabelPlace{(shape.x[i - 1] * f + dx * t) / f, (shape.y[i - 1] * f + dy * t) / f,
+                        z(i - 1) * (1 - t) + z(i) * t,
+                        Upright(std::atan2(dy, dx) * 180 / std::numbers::pi)};
     }
     rest -= segment;
   }
   // A part of one vertex, or all of its vertices in one place.
-  return {shape.x[longest.begin], shape.y[longest.begin], 0};
+  return LabelPlace{shape.x[longest.begin], shape.y[longest.begin], z(longest.begin), 0};
+}
+
+}  // namespace
+
+LabelPlace LabelPlacer::AlongLine(const ShapeRecord& shape) const {
+  if (const std::optional<LabelPlace> place = AlongLineIn(shape, 1)) return *place;
+  // Vertices near the largest double, whose distances are beyond it: in a
+  // frame where they are far smaller.
+  return *AlongLineIn(shape, std::ldexp(1.0, -64));
 }
 
 // The largest ring by area, with the rings inside it (its holes, and
@@ -131,7 +161,7 @@ LabelPlace LabelPlacer::InPolygon(const ShapeRecord& shape) {
   }
   const double precision = kPolePrecision * std::max(maxX - minX, maxY - minY);
   const PoleOfInaccessibility::Pole pole = pole_.Find(shape.x, shape.y, rings_, precision);
-  return {pole.x, pole.y, 0};
+  return {pole.x, pole.y, MeanZ(shape, largest), 0};
 }
 
 }  // namespace dravik

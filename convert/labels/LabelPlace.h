@@ -14,9 +14,12 @@
 
 namespace dravik {
 
+// Z: where the record's vertices carry one, a line's Z at the place, a
+// polygon's mean Z of its largest part's vertices; else 0.
 struct LabelPlace {
   double x = 0;
   double y = 0;
+  double z = 0;
   double angle = 0;  // degrees, from -90 to 90
 };
 

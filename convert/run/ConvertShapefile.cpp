@@ -90,6 +90,8 @@ class ConversionRun {
   void PrepareReprojection(const std::string& baseName);
   void WarnOfDegrees(const Box& box);
   Box HeaderBox(const double* minBound, const double* maxBound) const;
+  DxfExtents VerticesBox(const Box& headerBox) const;
+  double LabelHeight(const Box& headerBox);
   void CheckDrawingOptions() const;
   void FindLabelField(const TextEncoding& encoding);
   void UseLayerPrefix(const TextEncoding& encoding);
@@ -99,7 +101,8 @@ class ConversionRun {
                        const std::atomic<bool>* stop);
   void ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape);
   void ConvertRecords(std::int32_t recordCount);
-  ShapeRecord ReadRecord(std::int32_t recordIndex, bool& layerFromTable, double& elevation);
+  ShapeRecord ReadRecord(ShapeFile& shapes, std::int32_t recordIndex, bool& layerFromTable,
+                         double& elevation);
   std::unique_ptr<TableLayers> TableLayersOf() const;
   std::unique_ptr<RecordValues> RecordValuesOf() const;
   void PlaceLabel(std::int32_t recordIndex, const ShapeRecord& shape, RecordBatch& batch);
@@ -130,6 +133,7 @@ class ConversionRun {
   bool movesVertices_ = false;  // reprojects or scales
   // The box of the vertices written, where it is not the shapefile's.
   Box written_{kInfinity, kInfinity, -kInfinity, -kInfinity};
+  DxfExtents labelBox_ = DxfExtents::None();  // of the labels written
   NumberedLayers numbered_;
   EncodingDoubt encodingDoubt_{false};
   std::unique_ptr<LayerCatalogue> catalogue_;  // the layer field's layers
@@ -223,12 +227,6 @@ void ConversionRun::Run() {
   WarnOfDegrees({minBound[0], minBound[1], maxBound[0], maxBound[1]});
 
   const Box box = HeaderBox(minBound, maxBound);
-  if (labelField_ >= 0) {
-    dxf_.WriteLabels(labelLayer_,
-                     options_.labelHeight > 0
-                         ? options_.labelHeight
-                         : DxfDefaultLabelHeight({box.minX, box.minY, box.maxX, box.maxY}));
-  }
   dxf_.WriteExtendedData(options_.attributes);
   if (defaultTrace) MakeDefaultTraceFolder();
   trace_.Create(tracePath);
@@ -242,8 +240,11 @@ void ConversionRun::Run() {
   if (const std::string warning = encodingDoubt_.TakeWarning(); !warning.empty()) {
     log_.Warn(warning);
   }
+  if (labelField_ >= 0) dxf_.WriteLabels(labelLayer_, LabelHeight(box));
+  // Extents that are not the shapefile's own are put in at the end.
+  const bool extentsLater = movesVertices_ || dxf_.DrawsBeyondVertices(shapeType);
   dxf_.WriteDxfHeader({box.minX, box.minY, box.maxX, box.maxY}, catalogue_.get(),
-                      options_.layerColors, movesVertices_);
+                      options_.layerColors, extentsLater);
   bytesTold_ = dxf_.BytesWritten();
   Check(0);
   ConvertRecords(recordsTotal_);
@@ -252,13 +253,13 @@ void ConversionRun::Run() {
 
   dxf_.WriteDxfTrailer();
   // The box of what was written, where it is not the shapefile's own.
-  if (movesVertices_) {
-    const Box& b = written_.minX <= written_.maxX ? written_ : box;
-    dxf_.FillExtents({b.minX, b.minY, b.maxX, b.maxY});
+  if (extentsLater) {
+    const DxfExtents e = dxf_.DrawingExtents(VerticesBox(box), shapeType, labelBox_);
+    dxf_.FillExtents(e);
     // The box above is the shapefile's; this is the drawing's.
     const std::string separator = log_.DecimalSeparator();
-    const double min[] = {b.minX, b.minY};
-    const double max[] = {b.maxX, b.maxY};
+    const double min[] = {e.minX, e.minY};
+    const double max[] = {e.maxX, e.maxY};
     log_.AppendLine("図面の最小：" + BoundsText(min, 2, separator));
     log_.AppendLine("図面の最大：" + BoundsText(max, 2, separator));
   }
@@ -308,6 +309,38 @@ Box ConversionRun::HeaderBox(const double* minBound, const double* maxBound) con
   }
   const double f = options_.scale;
   return {box.minX * f, box.minY * f, box.maxX * f, box.maxY * f};
+}
+
+// The box of the vertices as the drawing holds them: the shapefile's header
+// box (`headerBox`, as HeaderBox gives it), or for a reprojected or scaled
+// drawing the box of the vertices written, if any.
+DxfExtents ConversionRun::VerticesBox(const Box& headerBox) const {
+  const Box& b = movesVertices_ && written_.minX <= written_.maxX ? written_ : headerBox;
+  return {b.minX, b.minY, b.maxX, b.maxY};
+}
+
+// The labels' height: the user's, or a fortieth of the view of the vertices
+// (the view of the extents before the labels widen them). Where the
+// vertices' box is the box of those written, every record is read and moved
+// once before the drawing is begun to find it.
+double ConversionRun::LabelHeight(const Box& headerBox) {
+  if (options_.labelHeight > 0) return options_.labelHeight;
+  if (movesVertices_) {
+    // A reader of its own, which has read nothing yet (ShapeFile::Read).
+    ShapeFile shapes(baseName_, options_.restoreIndex);
+    std::int64_t workSinceCheck = 0;
+    for (std::int32_t i = 0; i < recordsTotal_; ++i) {
+      bool layerFromTable = false;
+      double elevation = 0.0;
+      const ShapeRecord shape = ReadRecord(shapes, i, layerFromTable, elevation);
+      workSinceCheck += 1 + static_cast<std::int64_t>(shape.vertexCount);
+      if (workSinceCheck >= kWorkBetweenChecks) {
+        workSinceCheck = 0;
+        Check(0);
+      }
+    }
+  }
+  return DxfDefaultLabelHeight(VerticesBox(headerBox));
 }
 
 void ConversionRun::CheckDrawingOptions() const {
@@ -477,7 +510,7 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
     double elevation = 0.0;
     ShapeRecord shape;
     try {
-      shape = ReadRecord(i, layerFromTable, elevation);
+      shape = ReadRecord(*shapes_, i, layerFromTable, elevation);
     } catch (...) {
       pipeline.Finish();
       throw;
@@ -556,18 +589,19 @@ void ConversionRun::WriteBatch(const RecordBatch& batch) {
 
 void ConversionRun::BatchWritten(const RecordBatch& batch) {
   bytesTold_ += batch.entities.Size();
+  labelBox_.Include(batch.labelBox);
   if (batch.CheckAfter() >= 0) Check(batch.CheckAfter());
 }
 
-// Reads record `recordIndex`, whether its layer comes from the table, and its
-// elevation, reprojected where asked, and checks that every number to be
-// written is one.
-ShapeRecord ConversionRun::ReadRecord(std::int32_t recordIndex, bool& layerFromTable,
-                                      double& elevation) {
+// Reads record `recordIndex` from `shapes`, whether its layer comes from the
+// table, and its elevation, reprojected where asked, and checks that every
+// number to be written is one.
+ShapeRecord ConversionRun::ReadRecord(ShapeFile& shapes, std::int32_t recordIndex,
+                                      bool& layerFromTable, double& elevation) {
   // The layer itself is read where the record is formatted.
   layerFromTable = fields_.HasLayerField() && fields_.HasRow(recordIndex);
   elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
-  const ShapeRecord* read = shapes_->Read(recordIndex);
+  const ShapeRecord* read = shapes.Read(recordIndex);
   if (read == nullptr) {
     throw EConversionError("レコード " + FormatInt(recordIndex) + " を読み込めません", shapePath_);
   }

@@ -104,12 +104,14 @@ void RecordBatch::Clear() noexcept {
   entities.Clear();
   trace.Clear();
   pieces.clear();
+  labelBox = DxfExtents::None();
 }
 
 void BatchFormatter::Format(RecordBatch& batch, const Checkpoint& checkpoint) {
   batch.entities.Clear();
   batch.trace.Clear();
   batch.pieces.clear();
+  batch.labelBox = DxfExtents::None();
   std::size_t pieceStart = 0;
   for (const RecordBatch::Stretch& stretch : batch.stretches_) {
     if (stretch.pointRun > 0) {
@@ -149,7 +151,7 @@ void BatchFormatter::FormatPoint(RecordBatch& batch, std::int32_t recordIndex, b
   text_.Vertex(batch.entities, shapeType_, x, y, z);
   if (pointCircles_) text_.Circle(batch.entities, shapeType_, x, y, z);
   text_.SeqEnd(batch.entities, shapeType_);
-  if (!label.empty()) text_.Label(batch.entities, shapeType_, {x, y, z}, label);
+  if (!label.empty()) text_.Label(batch.entities, shapeType_, {x, y, z}, label, batch.labelBox);
 }
 
 // The record's extended data for its entities; returns its label's text.
@@ -212,7 +214,8 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
     if (pointCircles_)
       text_.Circle(out, shapeType_, x[k], y[k], z != nullptr ? z[k] : stretch.elevation);
     if (pointLabels) {
-      text_.Label(out, shapeType_, {x[k], y[k], z != nullptr ? z[k] : stretch.elevation}, label);
+      text_.Label(out, shapeType_, {x[k], y[k], z != nullptr ? z[k] : stretch.elevation}, label,
+                  batch.labelBox);
     }
     const bool last = i == vertexCount - 1;
     if (partCount == 0) {
@@ -225,7 +228,10 @@ void BatchFormatter::FormatStretch(RecordBatch& batch, const RecordBatch::Stretc
   }
   if (stretch.label >= 0 && !label.empty()) {
     const LabelPlace& place = batch.labels_[static_cast<std::size_t>(stretch.label)];
-    text_.Label(out, shapeType_, {place.x, place.y, stretch.elevation, place.angle, true}, label);
+    // With each vertex's Z the label takes the record's Z at its place.
+    text_.Label(out, shapeType_,
+                {place.x, place.y, vertexZ_ ? place.z : stretch.elevation, place.angle, true},
+                label, batch.labelBox);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "convert/shapefile/AttributeTable.h"
 #include "convert/shapefile/ShapeRecord.h"
 #include "dxf/DxfEntityText.h"
+#include "dxf/DxfExtents.h"
 #include "rtl/TextBuffer.h"
 
 namespace dravik {
@@ -98,10 +99,11 @@ class RecordBatch {
   // Empties the batch, keeping its room for the next records.
   void Clear() noexcept;
 
-  // What formatting gives.
+  // What formatting gives, and the box its labels cover.
   TextBuffer entities;
   TextBuffer trace;
   std::vector<Piece> pieces;
+  DxfExtents labelBox = DxfExtents::None();
 
  private:
   friend class BatchFormatter;

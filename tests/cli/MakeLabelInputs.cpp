@@ -7,6 +7,11 @@
 //   labels-multipoint  one record of three points
 //   labels-lines       a line drawn right to left; a record of two parts
 //   labels-polygons    a concave U, a square with a hole, a record of two parts
+//   labels-pointz, labels-linez, labels-polygonz
+//                      Z types whose vertices' Z differ from their ELEV
+//   labels-arctic      lon/lat points on either side of 180 degrees
+//   labels-huge, labels-huge-line
+//                      points and a line near the largest double
 //
 // Usage: dravik-test-label-inputs FOLDER
 #include <cstdio>
@@ -93,6 +98,55 @@ void Polygons(const std::string& base) {
                 name, "二つ");
 }
 
+// Each record's ELEV differs from its vertices' Z.
+void ZTypes(const std::string& folder) {
+  {
+    ShapefileBuilder shp(folder + "/labels-pointz", SHPT_POINTZ, "UTF-8");
+    const int name = shp.AddField("NAME", FTString, 20);
+    const int elev = shp.AddField("ELEV", FTDouble, 12, 2);
+    const int r = shp.AddPoint(10, 20, 7);
+    shp.SetString(r, name, "点");
+    shp.SetDouble(r, elev, 3);
+  }
+  {
+    ShapefileBuilder shp(folder + "/labels-linez", SHPT_ARCZ, "UTF-8");
+    const int name = shp.AddField("NAME", FTString, 20);
+    const int elev = shp.AddField("ELEV", FTDouble, 12, 2);
+    const int r = shp.AddShape({0}, {{0, 0, 10}, {100, 0, 30}});
+    shp.SetString(r, name, "坂");
+    shp.SetDouble(r, elev, 99);
+  }
+  {
+    ShapefileBuilder shp(folder + "/labels-polygonz", SHPT_POLYGONZ, "UTF-8");
+    const int name = shp.AddField("NAME", FTString, 20);
+    const int elev = shp.AddField("ELEV", FTDouble, 12, 2);
+    const int r = shp.AddShape({0}, {{0, 0, 5}, {0, 10, 5}, {10, 10, 5}, {10, 0, 5}, {0, 0, 5}});
+    shp.SetString(r, name, "池");
+    shp.SetDouble(r, elev, 99);
+  }
+}
+
+// Two points 0.2 degrees apart across 180 degrees: their source box goes
+// round the pole, the box of the points in a polar projection is small.
+void Arctic(const std::string& base) {
+  ShapefileBuilder shp(base, SHPT_POINT, "UTF-8");
+  const int name = shp.AddField("NAME", FTString, 20);
+  shp.SetString(shp.AddPoint(-179.9, 65), name, "西");
+  shp.SetString(shp.AddPoint(179.9, 65.5), name, "東");
+}
+
+void Huge(const std::string& folder) {
+  {
+    ShapefileBuilder shp(folder + "/labels-huge", SHPT_POINT, "UTF-8");
+    const int name = shp.AddField("NAME", FTString, 20);
+    shp.SetString(shp.AddPoint(-1.7e308, -1.7e308), name, "min");
+    shp.SetString(shp.AddPoint(1.7e308, 1.7e308), name, "max");
+  }
+  ShapefileBuilder shp(folder + "/labels-huge-line", SHPT_ARC, "UTF-8");
+  const int name = shp.AddField("NAME", FTString, 20);
+  shp.SetString(shp.AddShape({0}, {{-1.7e308, 0}, {1.7e308, 0}}), name, "wide");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +160,9 @@ int main(int argc, char** argv) {
     MultiPoint(folder + "/labels-multipoint");
     Lines(folder + "/labels-lines");
     Polygons(folder + "/labels-polygons");
+    ZTypes(folder);
+    Arctic(folder + "/labels-arctic");
+    Huge(folder);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -3,7 +3,11 @@
 (readfile with audit, and recover) and GDAL's ogrinfo, with the tables read
 by pyshp. Checks the label texts in a Shift-JIS and a UTF-8 table, where the
 labels of points, lines and polygons lie, that their layer is declared, and
-that each entity's extended data equals its record's fields.
+that each entity's extended data equals its record's fields; that the
+extents and the view take in every label and circle as ezdxf measures them,
+that the labels' default height is a fortieth of the view of the vertices
+and their Z the Z of what they label, and that the drawing holds numbers
+only, near the largest double too.
 
     labels.py DRAVIK_CONVERT MAKE_LABEL_INPUTS OGRINFO SAMPLES"""
 import datetime
@@ -15,9 +19,53 @@ import tempfile
 
 import ezdxf
 import shapefile
-from ezdxf import recover
+from ezdxf import bbox, recover
 
 TOLERANCE = 1e-5
+LARGEST = sys.float_info.max
+
+
+def near(a, b):
+    """Equal to five decimals, or to 12 digits for large numbers."""
+    return abs(a - b) <= TOLERANCE + 1e-12 * max(abs(a), abs(b))
+
+
+def view_height(lo, hi):
+    """The height of the view of extents lo, hi (docs/dxf-format.md)."""
+    width = min(hi[0] - lo[0], LARGEST)
+    height = min(hi[1] - lo[1], LARGEST)
+    view = min(max(height, width / 1.5) * 1.05, LARGEST)
+    return view if view > 0 else 1.0
+
+
+def check_extents(doc, recovered, texts, expect, args):
+    """The header's extents and the view take in every entity as ezdxf
+    measures it, labels by its own font metrics; the labels' default height is
+    a fortieth of the view of the vertices, and their Z as expected."""
+    problems = []
+    lo, hi = doc.header["$EXTMIN"], doc.header["$EXTMAX"]
+    drawn = bbox.extents(recovered.modelspace())
+    # The extents stop at the largest double.
+    dmin = [max(v, -LARGEST) for v in (drawn.extmin.x, drawn.extmin.y)]
+    dmax = [min(v, LARGEST) for v in (drawn.extmax.x, drawn.extmax.y)]
+    if any(not near(a, b) and a < b for a, b in zip(dmin, lo)) or \
+            any(not near(a, b) and a > b for a, b in zip(dmax, hi)):
+        problems.append(f"entities drawn over {dmin} {dmax}, extents {lo} {hi}")
+    vport = doc.viewports.get("*Active")[0]
+    if not near(vport.dxf.height, view_height(lo, hi)):
+        problems.append(f"view {vport.dxf.height} for extents {lo} {hi}")
+    points = [e.dxf.location for e in doc.modelspace().query("POINT")]
+    points += [v.dxf.location for e in doc.modelspace().query("POLYLINE") for v in e.vertices]
+    if texts and "--label-height" not in args:
+        box = ([min(p[0] for p in points), min(p[1] for p in points)],
+               [max(p[0] for p in points), max(p[1] for p in points)])
+        wanted = view_height(*box) / 40
+        if any(not near(t.dxf.height, wanted) for t in texts):
+            problems.append(f"label heights {[t.dxf.height for t in texts]}, a fortieth of the "
+                            f"vertices' view {wanted}")
+    if "label_z" in expect and [round(t.dxf.insert[2], 5) for t in texts] != expect["label_z"]:
+        problems.append(f"label Z {[t.dxf.insert[2] for t in texts]}, expected {expect['label_z']}")
+    return problems
 
 
 def expected_label(value):
@@ -80,8 +128,11 @@ def gdal_texts(ogrinfo, path):
     return re.findall(r"^  Text \(String\) = (.*)$", out, re.M)
 
 
-def check_drawing(name, args, shp_base, encoding, out, ogrinfo):
+def check_drawing(name, args, shp_base, encoding, out, ogrinfo, expect):
     problems = []
+    with open(out, "rb") as f:
+        if re.search(rb"^ *-?(INF|NAN)\r$", f.read(), re.M):
+            problems.append("INF or NAN in the drawing")
     doc = ezdxf.readfile(out)
     problems += [f"audit: {e}" for e in doc.audit().errors]
     recovered, auditor = recover.readfile(out)
@@ -96,6 +147,8 @@ def check_drawing(name, args, shp_base, encoding, out, ogrinfo):
     factor = float(args[args.index("--scale") + 1]) if "--scale" in args else 1.0
     label_field = args[args.index("--label-field") + 1] if "--label-field" in args else None
     layer = (args[args.index("--label-layer") + 1] if "--label-layer" in args else label_field)
+    recovered_texts = [e for e in recovered.modelspace() if e.dxftype() == "TEXT"]
+    problems += check_extents(doc, recovered, recovered_texts, expect, args)
     declared = [l.dxf.name for l in doc.layers]
     if len(set(declared)) != len(declared):
         problems.append(f"a layer declared twice: {declared}")
@@ -126,20 +179,27 @@ def check_drawing(name, args, shp_base, encoding, out, ogrinfo):
         for text, (_, shape) in zip(texts, wanted):
             if text.dxf.layer != layer:
                 problems.append(f"label on layer {text.dxf.layer}")
+            if "--to-crs" in args:
+                continue  # the shapefile's places are in another system
             if shape.shapeType in (1, 8, 11, 18, 21, 28):
-                # Beside its point: right of and above it, left-aligned.
+                # Beside its point: right of and above it by half the height,
+                # or clear of the circle, left-aligned.
                 k = point_index.get(id(shape), 0)
                 point_index[id(shape)] = k + 1
                 px, py = shape.points[k][:2]
                 x, y = text.dxf.insert[0] / factor, text.dxf.insert[1] / factor
-                if not (x > px and y > py and x - px < 2 * text.dxf.height / factor + 4):
-                    problems.append(f"point label at {x, y} for point {px, py}")
+                radius = float(args[args.index("--point-circles") + 1]) \
+                    if "--point-circles" in args else 0.0
+                offset = max(text.dxf.height / 2, radius / 2 ** 0.5) / factor
+                if not (near(x - px, offset) and near(y - py, offset)):
+                    problems.append(f"point label at {x, y} for point {px, py}, not {offset} "
+                                    "right of and above it")
                 continue
             if text.dxf.halign != 1 or text.dxf.valign != 2:
                 problems.append(f"label not centred: {text.dxf.halign}, {text.dxf.valign}")
             x, y = text.dxf.align_point[0] / factor, text.dxf.align_point[1] / factor
             rings = parts(shape)
-            if shape.shapeType == 5:
+            if shape.shapeType in (5, 15, 25):
                 largest = max(rings, key=ring_area)
                 inner = [r for r in rings if r is not largest and in_rings([largest], *r[0])]
                 if not in_rings([largest] + inner, x, y):
@@ -148,10 +208,14 @@ def check_drawing(name, args, shp_base, encoding, out, ogrinfo):
                 angle = text.dxf.rotation
                 if not -90 < angle <= 90:
                     problems.append(f"line label upside down: {angle}")
+                # In a frame where lines near the largest double have lengths.
+                s = max([1.0] + [abs(v) for r in rings for p in r for v in p])
+                x, y = x / s, y / s
+                rings = [[(px / s, py / s) for px, py in r] for r in rings]
                 longest = max(rings, key=lambda r: sum(
                     ((bx - ax) ** 2 + (by - ay) ** 2) ** 0.5 for (ax, ay), (bx, by) in zip(r, r[1:])))
-                on_line = any(abs((bx - ax) * (y - ay) - (by - ay) * (x - ax)) < 1e-3 and
-                              min(ax, bx) - TOLERANCE <= x <= max(ax, bx) + TOLERANCE
+                on_line = any(abs((bx - ax) * (y - ay) - (by - ay) * (x - ax)) <= 1e-3 / s / s and
+                              min(ax, bx) - TOLERANCE / s <= x <= max(ax, bx) + TOLERANCE / s
                               for (ax, ay), (bx, by) in zip(longest, longest[1:]))
                 if not on_line:
                     problems.append(f"line label at {x, y} not on the longest part")
@@ -203,11 +267,32 @@ def main(converter, make_inputs, ogrinfo, samples):
             (os.path.join(tmp, "labels-polygons"), "utf-8",
              ["--label-field", "NAME", "--layer-field", "NAME", "--layer-prefix", "",
               "--label-layer", "穴", "--scale", "1000"]),
+            (os.path.join(tmp, "labels-points"), "utf-8",
+             ["--label-field", "NAME", "--point-circles", "40"]),
+            # A label lies at the Z of what it labels: the record's ELEV, or
+            # with --z-from-geometry a point's own Z, a line's Z at the
+            # label's place, a polygon's mean Z.
+            (os.path.join(tmp, "labels-pointz"), "utf-8", ["--label-field", "NAME"],
+             {"label_z": [3.0]}),
+            (os.path.join(tmp, "labels-pointz"), "utf-8",
+             ["--label-field", "NAME", "--z-from-geometry"], {"label_z": [7.0]}),
+            (os.path.join(tmp, "labels-linez"), "utf-8", ["--label-field", "NAME"],
+             {"label_z": [99.0]}),
+            (os.path.join(tmp, "labels-linez"), "utf-8",
+             ["--label-field", "NAME", "--z-from-geometry"], {"label_z": [20.0]}),
+            (os.path.join(tmp, "labels-polygonz"), "utf-8",
+             ["--label-field", "NAME", "--z-from-geometry", "--scale", "2"], {"label_z": [10.0]}),
+            # Reprojected: the labels' height from the points as written.
+            (os.path.join(tmp, "labels-arctic"), "utf-8",
+             ["--label-field", "NAME", "--from-crs", "EPSG:4326", "--to-crs", "EPSG:3413"]),
+            (os.path.join(tmp, "labels-huge"), "utf-8", ["--label-field", "NAME"]),
+            (os.path.join(tmp, "labels-huge-line"), "utf-8", ["--label-field", "NAME"]),
         ]
-        for number, (base, encoding, args) in enumerate(cases):
+        for number, (base, encoding, args, *expect) in enumerate(cases):
             out = os.path.join(tmp, f"case{number}.dxf")
             subprocess.run([converter, "--quiet", *args, base + ".shp", out], check=True, env=env)
-            failures += check_drawing(os.path.basename(base), args, base, encoding, out, ogrinfo)
+            failures += check_drawing(os.path.basename(base), args, base, encoding, out, ogrinfo,
+                                      expect[0] if expect else {})
         # A label field that the table lacks is refused, and no drawing is made.
         out = os.path.join(tmp, "missing.dxf")
         run = subprocess.run([converter, "--quiet", "--label-field", "NOPE", sjis + ".shp", out],

@@ -164,6 +164,10 @@ TEST(LabelPlaceTest, LineLabelIsAtTheMiddleOfTheLongestPartAndUpright) {
       {"bent: middle along the length", {{{0, 0}, {2, 0}, {2, 10}}}, {2, 4}, 90},
       {"multipart: the longer part", {{{0, 0}, {1, 0}}, {{100, 0}, {100, 20}}}, {100, 10}, 90},
       {"one place", {{{3, 4}, {3, 4}}}, {3, 4}, 0},
+      // Lengths beyond the largest double.
+      {"across the largest doubles", {{{-1.7e308, 0}, {1.7e308, 0}}}, {0, 0}, 0},
+      {"diagonal across them", {{{1.7e308, 1.7e308}, {-1.7e308, -1.7e308}}}, {0, 0}, 45},
+      {"longer than the largest double", {{{-1e308, 0}, {1e308, 0}, {-1e308, 0}}}, {1e308, 0}, 0},
   };
   const LabelPlacer placer;
   for (const LineCase& c : cases) {
@@ -176,6 +180,23 @@ TEST(LabelPlaceTest, LineLabelIsAtTheMiddleOfTheLongestPartAndUpright) {
     EXPECT_GT(place.angle, -90);
     EXPECT_LE(place.angle, 90);
   }
+}
+
+// The label's Z: a line's at the label's place along the segment, a
+// polygon's the mean of its largest part's; 0 without a Z.
+TEST(LabelPlaceTest, LabelTakesTheZOfWhatItLabels) {
+  Record line({{{0, 0}, {100, 0}}});
+  line.z = {10, 30};
+  EXPECT_NEAR(LabelPlacer().AlongLine(line.Shape()).z, 20, 1e-9);
+  Record polygon({Closed({{0, 0}, {0, 10}, {10, 10}, {10, 0}})});
+  polygon.z = {5, 5, 5, 5, 5};
+  LabelPlacer placer;
+  EXPECT_NEAR(placer.InPolygon(polygon.Shape()).z, 5, 1e-9);
+  polygon.z.assign(5, 1.7e308);  // a sum beyond the largest double
+  EXPECT_NEAR(placer.InPolygon(polygon.Shape()).z, 1.7e308, 1e296);
+  ShapeRecord flat = line.Shape();
+  flat.z = nullptr;
+  EXPECT_EQ(LabelPlacer().AlongLine(flat).z, 0);
 }
 
 }  // namespace
