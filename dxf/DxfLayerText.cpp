@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "rtl/AsciiCompatible.h"
 #include "rtl/CodePageChars.h"
 #include "rtl/Trim.h"
 
@@ -54,7 +55,8 @@ void AppendEscape(char32_t c, std::string& out) {
 
 DxfLayerText::DxfLayerText(const TextEncoding& encoding)
     : codePage_(encoding.drawingCodePage),
-      codePageName_("ANSI_" + std::to_string(encoding.drawingCodePage)) {
+      codePageName_("ANSI_" + std::to_string(encoding.drawingCodePage)),
+      keepsAscii_(IsAsciiCompatible(encoding)) {
   if (!encoding.copiedRaw) {
     decoder_ = std::make_unique<CodePointDecoder>(encoding.iconvName);
     encoder_ = std::make_unique<CodePageEncoder>(codePage_);
@@ -62,7 +64,7 @@ DxfLayerText::DxfLayerText(const TextEncoding& encoding)
 }
 
 void DxfLayerText::Clean(std::string_view layerName, std::string& out) {
-  if (decoder_ && !(decoder_->IsAsciiCompatible() && IsAscii(layerName))) {
+  if (decoder_ && !(keepsAscii_ && IsAscii(layerName))) {
     Convert(layerName, Rule::kLayerName, out);
   } else {
     CleanCopied(layerName, out);
@@ -73,7 +75,7 @@ void DxfLayerText::Clean(std::string_view layerName, std::string& out) {
 
 void DxfLayerText::Value(std::string_view value, ValueKind kind, std::string& out) {
   const Rule rule = kind == ValueKind::kLabel ? Rule::kLabel : Rule::kAttribute;
-  if (decoder_ && !(decoder_->IsAsciiCompatible() && IsAscii(value))) {
+  if (decoder_ && !(keepsAscii_ && IsAscii(value))) {
     Convert(value, rule, out);
   } else {
     ValueCopied(value, rule, out);

@@ -40,12 +40,9 @@ class DxfLayerText {
   // left.
   void Value(std::string_view value, ValueKind kind, std::string& out);
 
-  // The drawing's code page.
-  int CodePage() const { return codePage_; }
-
   // Whether ASCII text is the drawing's text as it stands: true unless the
   // names come in an encoding that spells ASCII otherwise.
-  bool KeepsAscii() const { return !decoder_ || decoder_->IsAsciiCompatible(); }
+  bool KeepsAscii() const { return keepsAscii_; }
 
  private:
   enum class Rule { kLayerName, kLabel, kAttribute };
@@ -55,6 +52,7 @@ class DxfLayerText {
 
   int codePage_;
   std::string codePageName_;
+  bool keepsAscii_;
   // Both null when the names are in the drawing's code page already.
   std::unique_ptr<CodePointDecoder> decoder_;
   std::unique_ptr<CodePageEncoder> encoder_;

@@ -24,15 +24,7 @@ std::string CodePointBytes(char32_t c) {
 }  // namespace
 
 CodePointDecoder::CodePointDecoder(const std::string& iconvName)
-    : toCodePoints_(kCodePoints, iconvName), asciiCompatible_(true) {
-  std::string ascii;
-  for (char c = 1; c < 0x7F; ++c) ascii.push_back(c);
-  std::u32string decoded;
-  Decode(ascii, decoded);
-  asciiCompatible_ = decoded.size() == ascii.size() &&
-                     std::equal(decoded.begin(), decoded.end(), ascii.begin(),
-                                [](char32_t d, char a) { return d == static_cast<char32_t>(a); });
-}
+    : toCodePoints_(kCodePoints, iconvName) {}
 
 void CodePointDecoder::Decode(std::string_view text, std::u32string& out) {
   const std::string bytes = toCodePoints_.Convert(

@@ -20,12 +20,8 @@ class CodePointDecoder {
   // Replaces `out` with the code points of `text`.
   void Decode(std::string_view text, std::u32string& out);
 
-  // Whether each byte below 0x80 is that ASCII character.
-  bool IsAsciiCompatible() const { return asciiCompatible_; }
-
  private:
   Iconv toCodePoints_;
-  bool asciiCompatible_;
 };
 
 class CodePageEncoder {
