@@ -33,9 +33,10 @@ void CodePointDecoder::Decode(std::string_view text, std::u32string& out) {
   for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) out.push_back(CodePointAt(bytes, i));
 }
 
-CodePageEncoder::CodePageEncoder(int codePage)
-    : toCodePage_(CodePageIconvName(codePage), kCodePoints),
-      back_(kCodePoints, CodePageIconvName(codePage)) {}
+CodePageEncoder::CodePageEncoder(int codePage) : CodePageEncoder(CodePageIconvName(codePage)) {}
+
+CodePageEncoder::CodePageEncoder(const std::string& iconvName)
+    : toCodePage_(iconvName, kCodePoints), back_(kCodePoints, iconvName) {}
 
 bool CodePageEncoder::Encode(char32_t c, std::string& out) {
   const std::string point = CodePointBytes(c);

@@ -27,6 +27,8 @@ class CodePointDecoder {
 class CodePageEncoder {
  public:
   explicit CodePageEncoder(int codePage);
+  // Into the encoding iconv calls `iconvName`.
+  explicit CodePageEncoder(const std::string& iconvName);
 
   // Appends the bytes of `c` in the code page; false, appending nothing, when
   // the code page lacks the character. A character that iconv writes as

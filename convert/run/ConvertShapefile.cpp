@@ -343,28 +343,17 @@ void ConversionRun::FindLabelField(const TextEncoding& encoding) {
   }
   labelLayer_ = fields[static_cast<std::size_t>(labelField_)].name;
   if (!options_.labelLayer.empty()) {
-    TableText::Encoded layer = text.FromUtf8(options_.labelLayer);
-    if (!layer.exact) {
-      throw EConversionError(
-          "ラベルの画層名を属性テーブルの文字コードで表せません: " + options_.labelLayer,
-          tablePath_);
-    }
-    labelLayer_ = std::move(layer.text);
+    labelLayer_ = DxfLayerText(encoding).TypedNamePart(options_.labelLayer);
   }
 }
 
 // The prefix goes before names in the table's encoding, in which the layer
-// names are handed over.
+// names are handed over; a character it lacks goes in as a layer name
+// writes one the drawing lacks.
 void ConversionRun::UseLayerPrefix(const TextEncoding& encoding) {
-  TableText text(encoding);
-  TableText::Encoded prefix = text.FromUtf8(options_.layerPrefix);
-  if (!prefix.exact) {
-    throw EConversionError(
-        "画層名の接頭辞を属性テーブルの文字コードで表せません: " + options_.layerPrefix,
-        tablePath_);
-  }
-  numbered_ = {prefix.text, IsPlainLayerPrefix(prefix.text)};
-  fields_.SetLayerPrefix(std::move(prefix.text));
+  std::string prefix = DxfLayerText(encoding).TypedNamePart(options_.layerPrefix);
+  numbered_ = {prefix, IsPlainLayerPrefix(prefix)};
+  fields_.SetLayerPrefix(std::move(prefix));
 }
 
 // The layers that the layer field gives the records to be converted, read
