@@ -2,6 +2,7 @@
 
 #include "convert/run/WholeNumberField.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -100,6 +101,12 @@ std::string_view WholeNumberName(std::string_view field, std::string& room) {
   return {RecordLayer::Kind::kName, RoundedNumberName(field, room)};
 }
 
+// A dBase date's text: YYYYMMDD.
+bool IsDateDigits(std::string_view value) {
+  return value.size() == 8 &&
+         std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room) {
@@ -178,8 +185,19 @@ RecordLayer AttributeFields::LayerOfFieldBytes(std::string_view field) {
 
 // Inlined where every record's layer is read.
 [[gnu::always_inline]] inline RecordLayer AttributeFields::FieldLayer(std::string_view field) {
-  if (layerFieldType_ != FieldType::kText) return NumberLayer(field, layerName_);
-  layerName_.assign(prefix_).append(FieldText(field));
+  if (IsNumeric(layerFieldType_)) return NumberLayer(field, layerName_);
+  return TextLayer(FieldText(field));
+}
+
+// A date reads as one (ISO 8601's 2024-01-31), not as the number 20240131.
+RecordLayer AttributeFields::TextLayer(std::string_view value) {
+  layerName_.assign(prefix_);
+  if (layerFieldType_ == FieldType::kDate && IsDateDigits(value)) {
+    layerName_.append(value.substr(0, 4)).append("-").append(value.substr(4, 2)).append("-");
+    layerName_.append(value.substr(6, 2));
+  } else {
+    layerName_.append(value);
+  }
   return {RecordLayer::Kind::kName, layerName_};
 }
 
@@ -189,9 +207,8 @@ RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
     return FieldLayer(field);
   }
   const char* value = table_->ReadText(recordIndex, layerField_);
-  if (layerFieldType_ != FieldType::kText) return NumberLayer(value, layerName_);
-  layerName_.assign(prefix_).append(value);
-  return {RecordLayer::Kind::kName, layerName_};
+  if (IsNumeric(layerFieldType_)) return NumberLayer(value, layerName_);
+  return TextLayer(value);
 }
 
 double AttributeFields::RecordElevation(std::int32_t recordIndex) const {

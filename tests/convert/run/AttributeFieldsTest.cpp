@@ -350,6 +350,39 @@ TEST_F(ConversionFixture, ElevationFieldOfDateLogicalOrMemoTypeIsAbsent) {
   }
 }
 
+// Logicals and dates name their layers as text, with the prefix: a
+// logical's letter as the table holds it (read as a number every one was 0,
+// layer 0), a date as YYYY-MM-DD (not the number 20240131).
+TEST_F(ConversionFixture, LogicalAndDateLayerFieldsGiveTextLayers) {
+  const struct {
+    char type;
+    int width;
+    Lines values;
+    Lines layers;
+  } cases[] = {
+      {'L', 1, {"T", "N", "?", " ", "F"}, {"lvl_T", "lvl_N", "lvl_?", "lvl_", "lvl_F"}},
+      {'D',
+       8,
+       {"20240131", "19991231", "        ", "2024013x"},
+       {"lvl_2024-01-31", "lvl_1999-12-31", "lvl_", "lvl_2024013x"}},
+  };
+  for (const auto& c : cases) {
+    const std::string base = Base(std::string("t") + c.type);
+    {
+      ShapefileBuilder shp(base, SHPT_POINT);
+      shp.AddNativeField("V", c.type, c.width);
+      for (const std::string& value : c.values) shp.SetRaw(shp.AddPoint(0, 0), 0, value);
+    }
+    Convert(base, "", "V");
+    // "?" is refused in a layer name.
+    Lines expected = c.layers;
+    for (std::string& layer : expected) std::replace(layer.begin(), layer.end(), '?', '_');
+    EXPECT_EQ(ValuesAfter(EntityLines(), "  8"), expected) << c.type;
+    expected.insert(expected.begin(), "0");
+    EXPECT_EQ(DeclaredLayers(), expected) << c.type;
+  }
+}
+
 TEST_F(ConversionFixture, NumericLayerValuesRoundHalfAwayFromZero) {
   {
     ShapefileBuilder shp(Base(), SHPT_POINT);
