@@ -1,5 +1,6 @@
 #include "convert/run/AttributeFields.h"
 
+#include "convert/run/FieldMatcher.h"
 #include "convert/run/WholeNumberField.h"
 
 #include <algorithm>
@@ -18,13 +19,6 @@ namespace dravik {
 namespace {
 
 constexpr int kLayerNameWidth = 20;
-
-// A date, a logical or a memo block number read as a number would give a Z
-// such as 20240131; such a field gives no elevation.
-bool CanHoldElevation(const TableField& field) {
-  const char type = field.nativeType;
-  return type != 'D' && type != 'L' && type != 'M';
-}
 
 // A field's text as shapelib gives it when read as a string: up to its first
 // NUL, without the blanks (spaces alone) before and after it. Taken from the
@@ -139,43 +133,32 @@ void AttributeFields::SelectAttributeFields(AttributeTable& table,
                  ", elevation = " + FormatInt(elevationField_));
 }
 
-std::optional<std::string> AttributeFields::TypedLayerFieldName(const std::string& layerFieldText,
-                                                                TableText& text) {
-  // A name the table's encoding cannot spell matches no field.
-  auto [typed, spelled] = text.FromUtf8(layerFieldText);
-  if (!spelled) return std::nullopt;
-  if (typed.size() > kTypedNameLimit) typed.resize(kTypedNameLimit);
-  return typed;
-}
-
 void AttributeFields::FindLayerField(const std::string& layerFieldText, TableText& text,
                                      ConversionLog& log) {
   if (Trim(layerFieldText).empty()) return;
-  auto [typed, spelled] = text.FromUtf8(layerFieldText);
-  if (typed.size() > kTypedNameLimit) typed.resize(kTypedNameLimit);
-  const std::optional<std::string> wanted = TypedLayerFieldName(layerFieldText, text);
   const std::vector<TableField>& fields = table_->Fields();
-  for (std::size_t i = 0; wanted && i < fields.size(); ++i) {
-    if (*wanted == fields[i].name) {
-      layerField_ = static_cast<int>(i);
-      layerFieldType_ = fields[i].type;
-      log.AppendLine("proceeding with field " + text.ToUtf8(fields[i].name) + " for LayerNames");
-      return;
-    }
+  layerField_ = SelectNamedField(fields, layerFieldText, NamedFieldRole::kLayer, text);
+  if (layerField_ >= 0) {
+    const TableField& field = fields[static_cast<std::size_t>(layerField_)];
+    layerFieldType_ = field.type;
+    log.AppendLine("proceeding with field " + text.ToUtf8(field.name) + " for LayerNames");
+    return;
   }
+  // The name as it was looked for: in the table's encoding, cut.
+  std::string typed = text.FromUtf8(layerFieldText).text;
+  if (typed.size() > kTypedLayerFieldNameLimit) typed.resize(kTypedLayerFieldNameLimit);
   log.AppendLine("Id field " + text.ToUtf8(typed) + " not found, using default");
 }
 
+// The fields are listed up to the elevation field.
 void AttributeFields::ListFieldsAndFindElevation(const std::string& elevationFieldName,
                                                  TableText& text, ConversionLog& log) {
-  const auto [wanted, spelled] = text.FromUtf8(elevationFieldName);
   const std::vector<TableField>& fields = table_->Fields();
-  for (std::size_t i = 0; i < fields.size(); ++i) {
+  elevationField_ = SelectNamedField(fields, elevationFieldName, NamedFieldRole::kElevation, text);
+  const std::size_t listed =
+      elevationField_ >= 0 ? static_cast<std::size_t>(elevationField_) + 1 : fields.size();
+  for (std::size_t i = 0; i < listed; ++i) {
     log.AppendLine(FormatInt(static_cast<int>(i)) + "：" + text.ToUtf8(Trim(fields[i].name)));
-    if (spelled && wanted == fields[i].name && CanHoldElevation(fields[i])) {
-      elevationField_ = static_cast<int>(i);
-      return;
-    }
   }
 }
 

@@ -55,16 +55,6 @@ struct RecordLayer {
 
 class AttributeFields {
  public:
-  // The typed layer field name is cut after this many bytes (in the table's
-  // encoding).
-  static constexpr std::size_t kTypedNameLimit = 15;
-
-  // The layer field name as the table would hold it: `layerFieldText` (UTF-8)
-  // in the table's encoding, cut after kTypedNameLimit bytes; nothing when
-  // the encoding cannot spell it, so that it matches no field.
-  static std::optional<std::string> TypedLayerFieldName(const std::string& layerFieldText,
-                                                        TableText& text);
-
   // Finds both fields in `table`, which must outlive this object, lists the
   // table's fields in the log and reports the choice. The names come as
   // typed (UTF-8) and are compared in the table's `encoding`, in which the

@@ -22,6 +22,7 @@
 #include "convert/labels/LabelPlace.h"
 #include "convert/run/AttributeFields.h"
 #include "convert/run/EncodingDoubt.h"
+#include "convert/run/FieldMatcher.h"
 #include "convert/run/FormattingPipeline.h"
 #include "convert/run/LayerCatalogue.h"
 #include "convert/run/OutputPathCheck.h"
@@ -333,11 +334,8 @@ void ConversionRun::CheckDrawingOptions() const {
 void ConversionRun::FindLabelField(const TextEncoding& encoding) {
   if (options_.labelField.empty()) return;
   TableText text(encoding);
-  const TableText::Encoded wanted = text.FromUtf8(options_.labelField);
   const std::vector<TableField>& fields = table_->Fields();
-  for (std::size_t i = 0; wanted.exact && i < fields.size(); ++i) {
-    if (fields[i].name == wanted.text) labelField_ = static_cast<int>(i);
-  }
+  labelField_ = SelectNamedField(fields, options_.labelField, NamedFieldRole::kLabel, text);
   if (labelField_ < 0) {
     throw EConversionError("ラベルのフィールドがありません: " + options_.labelField, tablePath_);
   }

@@ -326,7 +326,7 @@ TEST_F(ConversionFixture, ElevationFieldIsTheFirstFieldNamedExactlyELEV) {
   }
 }
 
-TEST_F(ConversionFixture, ElevationFieldOfDateLogicalOrMemoTypeIsAbsent) {
+TEST_F(ConversionFixture, ElevationFieldOfDateLogicalOrMemoTypeIsAbsentToCheckAndRun) {
   // As a number each would give a Z: 20240131, 0 or the memo's block number.
   const struct {
     char type;
@@ -347,6 +347,15 @@ TEST_F(ConversionFixture, ElevationFieldOfDateLogicalOrMemoTypeIsAbsent) {
     EXPECT_EQ(FieldLog(), (Lines{"0：ELEV", "1：B", "proceeding with id = -1, elevation = -1"}))
         << c.type;
     EXPECT_EQ(ValuesAfter(EntityLines(), " 30"), (Lines{"         0.00000"})) << c.type;
+    // The check before a run selects as the run does: the field is there,
+    // but gives no elevation.
+    ConversionOptions options = Options(base);
+    const NamedFieldCheck check = CheckNamedFields(options, true);
+    ASSERT_EQ(check.missing.size(), 1u) << c.type;
+    EXPECT_EQ(check.missing[0].role, NamedFieldRole::kElevation);
+    EXPECT_TRUE(check.missing[0].unusable);
+    options.elevationField = "B";
+    EXPECT_TRUE(CheckNamedFields(options, true).missing.empty()) << c.type;
   }
 }
 
