@@ -392,6 +392,29 @@ TEST_F(ConversionFixture, LogicalAndDateLayerFieldsGiveTextLayers) {
   }
 }
 
+// Layers whose names differ in letter case alone are one to AutoCAD: the
+// layer table declares it once, and every entity and label on it is written
+// in the spelling that came first, so that readers that compare exactly
+// agree.
+TEST_F(ConversionFixture, NamesThatDifferInLetterCaseAloneAreOneLayer) {
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT);
+    const int name = shp.AddField("NAME", FTString, 12);
+    for (const char* value : {"ma_kovec", "Ma_kovec", "x", "MA_KOVEC"}) {
+      shp.SetString(shp.AddPoint(0, 0), name, value);
+    }
+  }
+  ConversionOptions options = Options(Base());
+  options.layerFieldText = "NAME";
+  options.labelField = "NAME";
+  options.labelLayer = "LVL_X";
+  ConvertShapefile(options, log_);
+  EXPECT_EQ(DeclaredLayers(), (Lines{"0", "lvl_ma_kovec", "lvl_x"}));
+  EXPECT_EQ(ValuesAfter(EntityLines(), "  8"),
+            (Lines{"lvl_ma_kovec", "lvl_x", "lvl_ma_kovec", "lvl_x", "lvl_x", "lvl_x",
+                   "lvl_ma_kovec", "lvl_x"}));
+}
+
 TEST_F(ConversionFixture, NumericLayerValuesRoundHalfAwayFromZero) {
   {
     ShapefileBuilder shp(Base(), SHPT_POINT);
