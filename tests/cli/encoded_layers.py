@@ -3,14 +3,16 @@ dBase language byte, or nothing: code page 932) with dravik-convert, each
 with a layer field, and reads the drawings back with independent readers:
 ezdxf's readfile and recover, and GDAL. The layer names each reader sees must
 equal the values this script decodes from the .dbf's bytes itself, in the
-declared encoding; the header must declare the expected code page; ezdxf's
-audit must find nothing wrong; each SEQEND must lie on its polyline's layer.
+declared encoding (names that differ in the case of ASCII letters alone in
+the spelling that came first); the header must declare the expected code
+page; the LAYER table must not hold two names alike but for letter case;
+ezdxf's audit and recover must find nothing to fix; each SEQEND must lie on
+its polyline's layer.
 
 A character the drawing's code page lacks is written as U+ and its code
 point's hex digits (DXF's escape \\U+XXXX would put a backslash, which AutoCAD
 refuses, into the name), so every reader shows the same name and ezdxf's
-audit finds no invalid layer name. GDAL 3.6 reads a
-drawing declared ANSI_1252 as Latin-1, so it shows the bytes 0x80 to 0x9F
+audit finds no invalid layer name. GDAL 3.6 reads a drawing declared ANSI_1252 as Latin-1, so it shows the bytes 0x80 to 0x9F
 (such as the euro sign) as control characters."""
 import os
 import struct
@@ -86,6 +88,24 @@ def drawing_text(value, codec):
     return ("lvl_" + "".join(out)).strip("".join(chr(c) for c in range(33)))
 
 
+def one_spelling(names):
+    """Names that differ in the case of ASCII letters alone are one layer,
+    written in the spelling that came first."""
+    first = {}
+    fold = lambda n: "".join(c.lower() if c.isascii() else c for c in n)
+    return [first.setdefault(fold(n), n) for n in names]
+
+
+def declared_layers(path, codec):
+    """The names of the LAYER table's entries, from the file's lines."""
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    start = lines.index(b"LAYER")
+    end = lines.index(b"ENDTAB", start)
+    return [lines[i + 1].decode(codec) for i in range(start + 1, end, 2)
+            if lines[i] == b"  2"]
+
+
 def seqend_problems(path):
     """Each SEQEND's layer against its POLYLINE's, from the file's lines."""
     with open(path, "rb") as f:
@@ -111,7 +131,7 @@ def check(converter, shapefile, field, codec, code_page, out, env):
                    stdout=subprocess.DEVNULL)
     values = dbf_values(os.path.splitext(shapefile)[0] + ".dbf", field, codec)
     drawing_codec = DRAWING_CODECS[code_page]
-    expected = [drawing_text(v, drawing_codec) for v in values]
+    expected = one_spelling([drawing_text(v, drawing_codec) for v in values])
 
     with open(out, "rb") as f:
         head = f.read(120).split(b"\r\n")
@@ -119,6 +139,9 @@ def check(converter, shapefile, field, codec, code_page, out, env):
         problems.append(f"header {head[:12]}")
 
     problems += seqend_problems(out)
+    declared = declared_layers(out, drawing_codec)
+    if len({n.lower() for n in declared}) != len(declared):
+        problems.append(f"LAYER entries alike but for letter case: {declared}")
 
     doc = ezdxf.readfile(out)
     if doc.header.get("$DWGCODEPAGE") != code_page:
