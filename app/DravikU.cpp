@@ -616,6 +616,15 @@ QString MissingFieldName(const MissingField& field) {
   return QStringLiteral("ラベルのフィールド「%1」").arg(name);
 }
 
+// What a named field lacks: the table has none of that name, or one of a
+// type that cannot serve (a date, logical or memo field as the elevation).
+QString Absent() {
+  return QStringLiteral("がテーブルにありません。");
+}
+QString Unusable() {
+  return QStringLiteral("は日付・論理・メモのフィールドで、標高になりません。");
+}
+
 QString WithoutTheField(NamedFieldRole role) {
   switch (role) {
     case NamedFieldRole::kLayer:
@@ -659,19 +668,20 @@ bool TDravikF::ConfirmNamedFields(std::vector<BatchFile>& files) {
       continue;  // the run says what is wrong with the table
     }
     if (checks[i].missing.empty()) continue;
-    QStringList missing;
+    QStringList absent;
+    QStringList unusable;
     for (const MissingField& field : checks[i].missing) {
-      missing << MissingFieldName(field);
+      (field.unusable ? unusable : absent) << MissingFieldName(field);
       layerMissing |= field.role == NamedFieldRole::kLayer;
     }
     QStringList names;
     for (const std::string& name : checks[i].tableFields) names << Q(name);
     // Of several, each table is named by its shapefile.
-    const QString which =
+    QString text =
         files.size() > 1 ? Q(files[i].options.shapefilePath) + QStringLiteral("：") : QString();
-    texts << which + missing.join(QStringLiteral("、")) +
-                 QStringLiteral("がテーブルにありません。\nテーブルのフィールド：") +
-                 names.join(QStringLiteral("、"));
+    if (!absent.isEmpty()) text += absent.join(QStringLiteral("、")) + Absent();
+    if (!unusable.isEmpty()) text += unusable.join(QStringLiteral("、")) + Unusable();
+    texts << text + QStringLiteral("\nテーブルのフィールド：") + names.join(QStringLiteral("、"));
   }
   if (texts.isEmpty()) return true;
   if (!Ask(this, texts.join(QStringLiteral("\n\n")),
@@ -681,9 +691,10 @@ bool TDravikF::ConfirmNamedFields(std::vector<BatchFile>& files) {
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (const MissingField& field : checks[i].missing) {
-      files[i].notes.push_back(
-          (MissingFieldName(field) + QStringLiteral("がありません。") + WithoutTheField(field.role))
-              .toStdString());
+      files[i].notes.push_back((MissingFieldName(field) +
+                                (field.unusable ? Unusable() : QStringLiteral("がありません。")) +
+                                WithoutTheField(field.role))
+                                   .toStdString());
       if (field.role == NamedFieldRole::kLabel) files[i].options.labelField.clear();
     }
   }

@@ -264,9 +264,14 @@ void CheckNamedFieldsOfJobs(const std::vector<Job>& jobs, ConversionOptions opti
     const char* option = missing.role == NamedFieldRole::kLayer       ? "--layer-field"
                          : missing.role == NamedFieldRole::kElevation ? "--elevation-field"
                                                                       : "--label-field";
-    throw CLI::ValidationError(option, text("属性フィールド \"", "no attribute field \"") +
-                                           missing.name + text("\" がありません (", "\" in ") +
-                                           table + text(" のフィールド: ", "; its fields: ") +
+    const std::string what =
+        missing.unusable
+            ? text("属性フィールド \"", "attribute field \"") + missing.name +
+                  text("\" は日付・論理・メモのフィールドで、標高になりません (",
+                       "\" is a date, logical or memo field, which gives no elevation, in ")
+            : text("属性フィールド \"", "no attribute field \"") + missing.name +
+                  text("\" がありません (", "\" in ");
+    throw CLI::ValidationError(option, what + table + text(" のフィールド: ", "; its fields: ") +
                                            Listed(check.tableFields, text) + text(")", ""));
   }
 }

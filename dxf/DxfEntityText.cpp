@@ -43,6 +43,10 @@ DxfEntityText::DxfEntityText(const TextEncoding& encoding, bool vertexZOfEveryZT
 void DxfEntityText::UseLayer(std::string_view layerName) {
   if (layerNameKept_ && layerName == layerName_) return;
   text_.Clean(layerName, layerText_);
+  if (spellings_) {
+    const std::string_view declared = spellings_->Declared(layerText_);
+    if (declared.data() != layerText_.data()) layerText_.assign(declared);
+  }
   layerName_.assign(layerName);
   layerNameKept_ = true;
   KeepLayerText(layerText_);

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "dxf/DxfExtents.h"
+#include "dxf/DxfLayerNameCase.h"
 #include "dxf/DxfLayerText.h"
 #include "dxf/DxfNumber.h"
 #include "dxf/ShapeTypeGroups.h"
@@ -81,6 +83,11 @@ class DxfEntityText {
   // The layer of the entities that follow, by its name as the caller has it
   // (a run hands over one per record); cleaned only when it changes.
   void UseLayer(std::string_view layerName);
+  // Names that spell a declared layer otherwise are written in its
+  // spelling (DxfLayerSpellings); null for none.
+  void UseLayerSpellings(std::shared_ptr<const DxfLayerSpellings> spellings) {
+    spellings_ = std::move(spellings);
+  }
   // The same for a name of ASCII letters, digits, "_" and "-" alone, such as
   // a record number's, which the drawing takes as it is: nothing to clean.
   void UsePlainLayer(std::string_view layerName);
@@ -150,6 +157,7 @@ class DxfEntityText {
   std::string labelHeight_;  // the height's number text
   double labelOffset_ = 0;   // of a point's label, right and up
   std::string_view extendedData_;
+  std::shared_ptr<const DxfLayerSpellings> spellings_;
 };
 
 }  // namespace dravik

@@ -241,6 +241,8 @@ void DxfFile::WriteDxfHeader(const DxfExtents& extents, const DxfLayerNames* lay
   Pair(" 40", "0.0");
   Pair("  0", "ENDTAB");
   LayerTable(layers, colors);
+  spellings_ = layers != nullptr ? layers->Spellings() : nullptr;
+  entities_ = NewEntityText();
   if (!labelStyle_.layer.empty()) StyleTable();
   if (extendedData_) AppIdTable();
   Pair("  0", "ENDSEC");
@@ -257,10 +259,16 @@ void DxfFile::LayerTable(const DxfLayerNames* layers, bool colors) {
   Pair("  0", "TABLE");
   Pair("  2", "LAYER");
   const std::size_t count = layers != nullptr ? layers->Count() : 0;
-  const std::size_t zeros = count > 0 && layers->Contains(kDefaultLayerName) ? 1 : 0;
-  const bool labelLayerDeclared = labelStyle_.layer.empty() ||
-                                  labelStyle_.layer == kDefaultLayerName ||
-                                  (count > 0 && layers->Contains(labelStyle_.layer));
+  const int codePage = encoding_.drawingCodePage;
+  const std::size_t zeros = count > 0 && layers->Find(kDefaultLayerName, codePage) ? 1 : 0;
+  bool labelLayerDeclared = labelStyle_.layer.empty() || labelStyle_.layer == kDefaultLayerName;
+  if (!labelLayerDeclared && count > 0) {
+    if (const std::optional<std::string_view> declared =
+            layers->Find(labelStyle_.layer, codePage)) {
+      labelStyle_.layer.assign(*declared);  // one layer: its one spelling
+      labelLayerDeclared = true;
+    }
+  }
   Pair(" 70", FormatInt(static_cast<std::int64_t>(count - zeros) + (labelLayerDeclared ? 1 : 2)));
   LayerEntry(kDefaultLayerName, kPlainLayerColor);
   std::size_t order = 0;

@@ -11,12 +11,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dxf/DxfEntityText.h"
 #include "dxf/DxfExtents.h"
+#include "dxf/DxfLayerNameCase.h"
 #include "rtl/TextEncoding.h"
 #include "rtl/TextFileWriter.h"
 
@@ -41,13 +44,16 @@ class DxfLayerNames {
   virtual ~DxfLayerNames() = default;
   virtual std::size_t Count() const = 0;
   virtual std::string_view Name(std::size_t index) const = 0;
-  // Whether `name` is one of them; by default a look at each.
-  virtual bool Contains(std::string_view name) const {
+  // The one of them that is `name` letter case aside (SameLayerName, in the
+  // drawing's `codePage`), or nothing; by default a look at each.
+  virtual std::optional<std::string_view> Find(std::string_view name, int codePage) const {
     for (std::size_t i = 0; i < Count(); ++i) {
-      if (Name(i) == name) return true;
+      if (SameLayerName(codePage, Name(i), name)) return Name(i);
     }
-    return false;
+    return std::nullopt;
   }
+  // The names of entities that spell one of them otherwise; null for none.
+  virtual std::shared_ptr<const DxfLayerSpellings> Spellings() const { return nullptr; }
 };
 
 class DxfFile {
@@ -85,7 +91,9 @@ class DxfFile {
   // extents, the point style, a view of the extents, and the layer table:
   // layer 0, white, and `layers` in their order (a name "0" among them is
   // layer 0), each with its colour in turn (LayerColor) or, without
-  // `colors`, white. With `extentsLater` the numbers that come from the
+  // `colors`, white. Labels whose layer is one of `layers` letter case aside
+  // take its spelling, and entities from now on take their layers'
+  // (DxfLayerNames::Spellings). With `extentsLater` the numbers that come from the
   // extents are left room for and put in by FillExtents.
   void WriteDxfHeader(const DxfExtents& extents, const DxfLayerNames* layers = nullptr,
                       bool colors = true, bool extentsLater = false);
@@ -110,6 +118,7 @@ class DxfFile {
   DxfEntityText NewEntityText() const {
     DxfEntityText text(encoding_, vertexZ_, pointCircleRadius_);
     text.UseLabelStyle(labelStyle_);
+    text.UseLayerSpellings(spellings_);
     return text;
   }
 
@@ -153,6 +162,7 @@ class DxfFile {
   bool vertexZ_ = false;
   double pointCircleRadius_ = 0;
   DxfLabelStyle labelStyle_;
+  std::shared_ptr<const DxfLayerSpellings> spellings_;
   bool extendedData_ = false;
   DxfEntityText entities_;  // as NewEntityText gives it, for its settings
   // Where the numbers that come from the extents lie, when they are put in

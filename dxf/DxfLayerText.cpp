@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "rtl/AsciiCompatible.h"
 #include "rtl/CodePageChars.h"
 #include "rtl/Trim.h"
 
@@ -44,25 +45,63 @@ bool IsAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void AppendEscape(char32_t c, std::string& out) {
+// U+ and the code point's hex digits, at least four (U+00E9, U+1F600).
+void AppendCodePoint(char32_t c, std::string& out) {
   constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\U+";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(c >> shift) & 0xF]);
+  out += "U+";
+  int shift = 12;
+  while (shift < 28 && (c >> (shift + 4)) != 0) shift += 4;
+  for (; shift >= 0; shift -= 4) out.push_back(kHex[(c >> shift) & 0xF]);
+}
+
+// A character the drawing's code page lacks. In text, DXF's escape \\U+XXXX,
+// which covers the Basic Multilingual Plane only ("_" beyond it). A layer
+// name may not hold the escape's backslash (AutoCAD refuses it in a symbol
+// table name): there the character is named by its code point alone, which
+// keeps names that differ in it apart.
+void AppendLacking(char32_t c, bool layerName, std::string& out) {
+  if (layerName) {
+    AppendCodePoint(c, out);
+  } else if (c <= 0xFFFF) {
+    out.push_back('\\');
+    AppendCodePoint(c, out);
+  } else {
+    out.push_back('_');
+  }
 }
 
 }  // namespace
 
 DxfLayerText::DxfLayerText(const TextEncoding& encoding)
-    : codePage_(encoding.drawingCodePage),
-      codePageName_("ANSI_" + std::to_string(encoding.drawingCodePage)) {
+    : namesIconvName_(encoding.iconvName),
+      codePage_(encoding.drawingCodePage),
+      codePageName_("ANSI_" + std::to_string(encoding.drawingCodePage)),
+      keepsAscii_(IsAsciiCompatible(encoding)) {
   if (!encoding.copiedRaw) {
     decoder_ = std::make_unique<CodePointDecoder>(encoding.iconvName);
     encoder_ = std::make_unique<CodePageEncoder>(codePage_);
   }
 }
 
+std::string DxfLayerText::TypedNamePart(std::string_view utf8) const {
+  std::u32string codePoints;
+  CodePointDecoder("UTF-8").Decode(utf8, codePoints);
+  CodePageEncoder encoder(namesIconvName_);
+  std::string out;
+  for (const char32_t c : codePoints) {
+    if (c == CodePointDecoder::kInvalid) {
+      out.push_back('_');
+    } else if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (!encoder.Encode(c, out)) {
+      AppendLacking(c, true, out);
+    }
+  }
+  return out;
+}
+
 void DxfLayerText::Clean(std::string_view layerName, std::string& out) {
-  if (decoder_ && !(decoder_->IsAsciiCompatible() && IsAscii(layerName))) {
+  if (decoder_ && !(keepsAscii_ && IsAscii(layerName))) {
     Convert(layerName, Rule::kLayerName, out);
   } else {
     CleanCopied(layerName, out);
@@ -73,7 +112,7 @@ void DxfLayerText::Clean(std::string_view layerName, std::string& out) {
 
 void DxfLayerText::Value(std::string_view value, ValueKind kind, std::string& out) {
   const Rule rule = kind == ValueKind::kLabel ? Rule::kLabel : Rule::kAttribute;
-  if (decoder_ && !(decoder_->IsAsciiCompatible() && IsAscii(value))) {
+  if (decoder_ && !(keepsAscii_ && IsAscii(value))) {
     Convert(value, rule, out);
   } else {
     ValueCopied(value, rule, out);
@@ -86,31 +125,47 @@ void DxfLayerText::ValueCopied(std::string_view value, Rule rule, std::string& o
   const bool hasControl = std::any_of(text.begin(), text.end(), [rule](char c) {
     return IsDropped(static_cast<unsigned char>(c), rule);
   });
-  if (!hasControl) {
+  if (!hasControl && !MayHoldCutCharacter(text)) {
     out.assign(text);
     return;
   }
   out.clear();
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = CodePageCharLength(codePage_, text.substr(i));
-    if (length != 1 || !IsDropped(static_cast<unsigned char>(text[i]), rule)) {
-      out.append(text.substr(i, length));
+    const std::string_view rest = text.substr(i);
+    const std::size_t length = CodePageCharLength(codePage_, rest);
+    if (length != 1) {
+      out.append(rest.substr(0, length));
+    } else if (IsCutLeadByte(codePage_, rest)) {
+      out.push_back('_');
+    } else if (!IsDropped(static_cast<unsigned char>(text[i]), rule)) {
+      out.push_back(text[i]);
     }
     i += length;
   }
 }
 
 // Character by character: the second byte of a double-byte character is
-// never taken for a character of its own.
+// never taken for a character of its own, and a lead byte without its second
+// byte is no character.
 void DxfLayerText::CleanCopied(std::string_view layerName, std::string& out) const {
   const std::string_view text = Trim(layerName);
   out.assign(text);
-  if (!HoldsMended(text)) return;
+  if (!HoldsMended(text) && !MayHoldCutCharacter(text)) return;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = CodePageCharLength(codePage_, text.substr(i));
-    if (length == 1 && IsMended(static_cast<unsigned char>(text[i]))) out[i] = '_';
+    const std::string_view rest = text.substr(i);
+    const std::size_t length = CodePageCharLength(codePage_, rest);
+    if (length == 1 &&
+        (IsMended(static_cast<unsigned char>(text[i])) || IsCutLeadByte(codePage_, rest))) {
+      out[i] = '_';
+    }
     i += length;
   }
+}
+
+// Only a double-byte code page has characters that can be cut, and only text
+// beyond ASCII holds one.
+bool DxfLayerText::MayHoldCutCharacter(std::string_view text) const {
+  return IsDoubleByteCodePage(codePage_) && !IsAscii(text);
 }
 
 void DxfLayerText::Convert(std::string_view text, Rule rule, std::string& out) {
@@ -128,12 +183,7 @@ void DxfLayerText::Convert(std::string_view text, Rule rule, std::string& out) {
     } else if (c < 0x80) {
       out.push_back(static_cast<char>(c));
     } else if (!encoder_->Encode(c, out)) {
-      // DXF escapes a character of the Basic Multilingual Plane only.
-      if (c <= 0xFFFF) {
-        AppendEscape(c, out);
-      } else {
-        out.push_back('_');
-      }
+      AppendLacking(c, rule == Rule::kLayerName, out);
     }
   }
 }

@@ -38,6 +38,12 @@ std::size_t CodePageCharLength(int codePage, std::string_view text) {
   return IsLeadByte(codePage, lead) && IsTrailByte(codePage, trail) ? 2 : 1;
 }
 
+bool IsCutLeadByte(int codePage, std::string_view text) {
+  return IsDoubleByteCodePage(codePage) &&
+         IsLeadByte(codePage, static_cast<unsigned char>(text[0])) &&
+         CodePageCharLength(codePage, text) == 1;
+}
+
 std::size_t Utf8CharLength(std::string_view text) {
   const auto b = static_cast<unsigned char>(text[0]);
   const std::size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;

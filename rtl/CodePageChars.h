@@ -16,6 +16,12 @@ bool IsDoubleByteCodePage(int codePage);
 // byte cut off at the end is a character of its own. `text` is not empty.
 std::size_t CodePageCharLength(int codePage, std::string_view text);
 
+// Whether the byte at the start of `text` leads a double-byte character of
+// `codePage` that is not there: the byte after it is missing or cannot follow
+// it (as where a writer cut a name in the middle of a character). Such a byte
+// is no character. `text` is not empty.
+bool IsCutLeadByte(int codePage, std::string_view text);
+
 // The same for UTF-8: a lead byte and the continuation bytes that follow it.
 std::size_t Utf8CharLength(std::string_view text);
 

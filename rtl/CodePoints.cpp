@@ -24,15 +24,7 @@ std::string CodePointBytes(char32_t c) {
 }  // namespace
 
 CodePointDecoder::CodePointDecoder(const std::string& iconvName)
-    : toCodePoints_(kCodePoints, iconvName), asciiCompatible_(true) {
-  std::string ascii;
-  for (char c = 1; c < 0x7F; ++c) ascii.push_back(c);
-  std::u32string decoded;
-  Decode(ascii, decoded);
-  asciiCompatible_ = decoded.size() == ascii.size() &&
-                     std::equal(decoded.begin(), decoded.end(), ascii.begin(),
-                                [](char32_t d, char a) { return d == static_cast<char32_t>(a); });
-}
+    : toCodePoints_(kCodePoints, iconvName) {}
 
 void CodePointDecoder::Decode(std::string_view text, std::u32string& out) {
   const std::string bytes = toCodePoints_.Convert(
@@ -41,9 +33,10 @@ void CodePointDecoder::Decode(std::string_view text, std::u32string& out) {
   for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) out.push_back(CodePointAt(bytes, i));
 }
 
-CodePageEncoder::CodePageEncoder(int codePage)
-    : toCodePage_(CodePageIconvName(codePage), kCodePoints),
-      back_(kCodePoints, CodePageIconvName(codePage)) {}
+CodePageEncoder::CodePageEncoder(int codePage) : CodePageEncoder(CodePageIconvName(codePage)) {}
+
+CodePageEncoder::CodePageEncoder(const std::string& iconvName)
+    : toCodePage_(iconvName, kCodePoints), back_(kCodePoints, iconvName) {}
 
 bool CodePageEncoder::Encode(char32_t c, std::string& out) {
   const std::string point = CodePointBytes(c);

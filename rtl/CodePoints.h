@@ -20,17 +20,15 @@ class CodePointDecoder {
   // Replaces `out` with the code points of `text`.
   void Decode(std::string_view text, std::u32string& out);
 
-  // Whether each byte below 0x80 is that ASCII character.
-  bool IsAsciiCompatible() const { return asciiCompatible_; }
-
  private:
   Iconv toCodePoints_;
-  bool asciiCompatible_;
 };
 
 class CodePageEncoder {
  public:
   explicit CodePageEncoder(int codePage);
+  // Into the encoding iconv calls `iconvName`.
+  explicit CodePageEncoder(const std::string& iconvName);
 
   // Appends the bytes of `c` in the code page; false, appending nothing, when
   // the code page lacks the character. A character that iconv writes as

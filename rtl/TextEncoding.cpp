@@ -61,6 +61,19 @@ std::optional<TextEncoding> FromCodePage(int codePage) {
       return Converted("KOI8-R", 932);
     case 21866:
       return Converted("KOI8-U", 932);
+    // Windows' numbers of the encodings that shift with ASCII's bytes: known,
+    // so that a table declaring one is refused by name (IsAsciiCompatible)
+    // rather than read as code page 932. iconv may lack HZ.
+    case 50220:
+    case 50221:
+    case 50222:
+      return Converted("ISO-2022-JP", 932);
+    case 50225:
+      return Converted("ISO-2022-KR", 932);
+    case 52936:
+      return Converted("HZ", 932);
+    case 65000:
+      return Converted("UTF-7", 932);
     default:
       break;
   }
@@ -128,7 +141,7 @@ struct NamedCodePage {
 constexpr NamedCodePage kNamedCodePages[] = {
     {"UTF8", 65001}, {"SHIFTJIS", 932}, {"SJIS", 932},     {"MSKANJI", 932}, {"WINDOWS31J", 932},
     {"BIG5", 950},   {"GBK", 936},      {"GB2312", 936},   {"EUCCN", 936},   {"EUCKR", 949},
-    {"UHC", 949},    {"KSC5601", 949},  {"LATIN1", 28591},
+    {"UHC", 949},    {"KSC5601", 949},  {"LATIN1", 28591}, {"HZ", 52936},    {"HZGB2312", 52936},
 };
 
 std::optional<TextEncoding> FromNormalisedName(std::string_view key) {

@@ -32,15 +32,6 @@ std::optional<CrsText> ReadPrjFile(const std::string& baseName) {
   return std::nullopt;
 }
 
-bool HasGeographicPrjFile(const std::string& baseName) noexcept {
-  try {
-    const std::optional<CrsText> prj = ReadPrjFile(baseName);
-    return prj && IsGeographicWkt(prj->text);
-  } catch (...) {
-    return false;  // advice only: an unreadable .prj gives none
-  }
-}
-
 bool IsGeographicWkt(std::string_view wkt) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (wkt.substr(0, kByteOrderMark.size()) == kByteOrderMark) wkt.remove_prefix(3);

@@ -20,11 +20,6 @@ inline constexpr std::size_t kPrjFileLimit = 1024 * 1024;
 // device) or holds more than kPrjFileLimit bytes.
 std::optional<CrsText> ReadPrjFile(const std::string& baseName);
 
-// Whether the shapefile under `baseName` has a .prj whose WKT describes
-// latitude and longitude (a geographic CRS). False too when the .prj cannot be
-// read: the answer only ever adds advice.
-bool HasGeographicPrjFile(const std::string& baseName) noexcept;
-
 // Whether WKT (version 1, as in .prj files, or 2) describes a geographic CRS,
 // told by its first keyword.
 bool IsGeographicWkt(std::string_view wkt);

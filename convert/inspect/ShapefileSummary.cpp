@@ -2,9 +2,11 @@
 
 #include "convert/ConversionError.h"
 #include "convert/coords/PrjFile.h"
+#include "convert/run/TableEncodingChoice.h"
 #include "convert/shapefile/AttributeTable.h"
 #include "convert/shapefile/ShapeFile.h"
 #include "convert/shapefile/ShapefileCheck.h"
+#include "rtl/AsciiCompatible.h"
 #include "rtl/PathExt.h"
 #include "rtl/TableText.h"
 #include "rtl/TextEncoding.h"
@@ -43,6 +45,7 @@ TextEncoding EncodingOf(const std::optional<std::string>& declared, const std::s
                         const std::string& tablePath) {
   std::optional<TextEncoding> encoding = ChosenEncoding(declared, given);
   if (!encoding) throw EConversionError("文字コードが不明です: " + given, tablePath);
+  CheckTableEncoding(*encoding, tablePath);  // as the run refuses it
   return *encoding;
 }
 
@@ -62,7 +65,7 @@ std::optional<std::vector<FieldSummary>> FieldsDecodedIn(const ShapefileSummary&
                                                          const std::string& encoding) {
   const std::optional<TextEncoding> textEncoding =
       ChosenEncoding(summary.declaredEncoding, encoding);
-  if (!textEncoding) return std::nullopt;
+  if (!textEncoding || !IsAsciiCompatible(*textEncoding)) return std::nullopt;
   TableText text(*textEncoding);
   std::vector<FieldSummary> fields = summary.fields;
   for (FieldSummary& field : fields) field.name = text.ToUtf8(field.bytes);

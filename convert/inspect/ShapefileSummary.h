@@ -38,12 +38,14 @@ struct ShapefileSummary {
 
 // Reads the summary of the shapefile at `shapefilePath` (any extension or
 // none), with the table read in `encoding` (empty: what it declares). Raises
-// as a run does when the files cannot be opened.
+// as a run does when the files cannot be opened or the encoding is unknown or
+// unusable.
 ShapefileSummary ReadShapefileSummary(const std::string& shapefilePath,
                                       const std::string& encoding);
 
 // The summary's fields with their names decoded in `encoding` (empty: what
-// the table declares); nothing when no encoding goes by that name.
+// the table declares); nothing when no encoding goes by that name or the run
+// cannot use it.
 std::optional<std::vector<FieldSummary>> FieldsDecodedIn(const ShapefileSummary& summary,
                                                          const std::string& encoding);
 

@@ -1,7 +1,9 @@
 #include "convert/run/AttributeFields.h"
 
+#include "convert/run/FieldMatcher.h"
 #include "convert/run/WholeNumberField.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -17,13 +19,6 @@ namespace dravik {
 namespace {
 
 constexpr int kLayerNameWidth = 20;
-
-// A date, a logical or a memo block number read as a number would give a Z
-// such as 20240131; such a field gives no elevation.
-bool CanHoldElevation(const TableField& field) {
-  const char type = field.nativeType;
-  return type != 'D' && type != 'L' && type != 'M';
-}
 
 // A field's text as shapelib gives it when read as a string: up to its first
 // NUL, without the blanks (spaces alone) before and after it. Taken from the
@@ -100,6 +95,12 @@ std::string_view WholeNumberName(std::string_view field, std::string& room) {
   return {RecordLayer::Kind::kName, RoundedNumberName(field, room)};
 }
 
+// A dBase date's text: YYYYMMDD.
+bool IsDateDigits(std::string_view value) {
+  return value.size() == 8 &&
+         std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 std::string_view RecordNumberLayerName(std::int32_t recordIndex, RecordNumberLayerRoom& room) {
@@ -132,43 +133,32 @@ void AttributeFields::SelectAttributeFields(AttributeTable& table,
                  ", elevation = " + FormatInt(elevationField_));
 }
 
-std::optional<std::string> AttributeFields::TypedLayerFieldName(const std::string& layerFieldText,
-                                                                TableText& text) {
-  // A name the table's encoding cannot spell matches no field.
-  auto [typed, spelled] = text.FromUtf8(layerFieldText);
-  if (!spelled) return std::nullopt;
-  if (typed.size() > kTypedNameLimit) typed.resize(kTypedNameLimit);
-  return typed;
-}
-
 void AttributeFields::FindLayerField(const std::string& layerFieldText, TableText& text,
                                      ConversionLog& log) {
   if (Trim(layerFieldText).empty()) return;
-  auto [typed, spelled] = text.FromUtf8(layerFieldText);
-  if (typed.size() > kTypedNameLimit) typed.resize(kTypedNameLimit);
-  const std::optional<std::string> wanted = TypedLayerFieldName(layerFieldText, text);
   const std::vector<TableField>& fields = table_->Fields();
-  for (std::size_t i = 0; wanted && i < fields.size(); ++i) {
-    if (*wanted == fields[i].name) {
-      layerField_ = static_cast<int>(i);
-      layerFieldType_ = fields[i].type;
-      log.AppendLine("proceeding with field " + text.ToUtf8(fields[i].name) + " for LayerNames");
-      return;
-    }
+  layerField_ = SelectNamedField(fields, layerFieldText, NamedFieldRole::kLayer, text);
+  if (layerField_ >= 0) {
+    const TableField& field = fields[static_cast<std::size_t>(layerField_)];
+    layerFieldType_ = field.type;
+    log.AppendLine("proceeding with field " + text.ToUtf8(field.name) + " for LayerNames");
+    return;
   }
+  // The name as it was looked for: in the table's encoding, cut.
+  std::string typed = text.FromUtf8(layerFieldText).text;
+  if (typed.size() > kTypedLayerFieldNameLimit) typed.resize(kTypedLayerFieldNameLimit);
   log.AppendLine("Id field " + text.ToUtf8(typed) + " not found, using default");
 }
 
+// The fields are listed up to the elevation field.
 void AttributeFields::ListFieldsAndFindElevation(const std::string& elevationFieldName,
                                                  TableText& text, ConversionLog& log) {
-  const auto [wanted, spelled] = text.FromUtf8(elevationFieldName);
   const std::vector<TableField>& fields = table_->Fields();
-  for (std::size_t i = 0; i < fields.size(); ++i) {
+  elevationField_ = SelectNamedField(fields, elevationFieldName, NamedFieldRole::kElevation, text);
+  const std::size_t listed =
+      elevationField_ >= 0 ? static_cast<std::size_t>(elevationField_) + 1 : fields.size();
+  for (std::size_t i = 0; i < listed; ++i) {
     log.AppendLine(FormatInt(static_cast<int>(i)) + "：" + text.ToUtf8(Trim(fields[i].name)));
-    if (spelled && wanted == fields[i].name && CanHoldElevation(fields[i])) {
-      elevationField_ = static_cast<int>(i);
-      return;
-    }
   }
 }
 
@@ -178,8 +168,19 @@ RecordLayer AttributeFields::LayerOfFieldBytes(std::string_view field) {
 
 // Inlined where every record's layer is read.
 [[gnu::always_inline]] inline RecordLayer AttributeFields::FieldLayer(std::string_view field) {
-  if (layerFieldType_ != FieldType::kText) return NumberLayer(field, layerName_);
-  layerName_.assign(prefix_).append(FieldText(field));
+  if (IsNumeric(layerFieldType_)) return NumberLayer(field, layerName_);
+  return TextLayer(FieldText(field));
+}
+
+// A date reads as one (ISO 8601's 2024-01-31), not as the number 20240131.
+RecordLayer AttributeFields::TextLayer(std::string_view value) {
+  layerName_.assign(prefix_);
+  if (layerFieldType_ == FieldType::kDate && IsDateDigits(value)) {
+    layerName_.append(value.substr(0, 4)).append("-").append(value.substr(4, 2)).append("-");
+    layerName_.append(value.substr(6, 2));
+  } else {
+    layerName_.append(value);
+  }
   return {RecordLayer::Kind::kName, layerName_};
 }
 
@@ -189,9 +190,8 @@ RecordLayer AttributeFields::ReadLayerName(std::int32_t recordIndex) {
     return FieldLayer(field);
   }
   const char* value = table_->ReadText(recordIndex, layerField_);
-  if (layerFieldType_ != FieldType::kText) return NumberLayer(value, layerName_);
-  layerName_.assign(prefix_).append(value);
-  return {RecordLayer::Kind::kName, layerName_};
+  if (IsNumeric(layerFieldType_)) return NumberLayer(value, layerName_);
+  return TextLayer(value);
 }
 
 double AttributeFields::RecordElevation(std::int32_t recordIndex) const {

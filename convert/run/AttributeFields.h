@@ -55,16 +55,6 @@ struct RecordLayer {
 
 class AttributeFields {
  public:
-  // The typed layer field name is cut after this many bytes (in the table's
-  // encoding).
-  static constexpr std::size_t kTypedNameLimit = 15;
-
-  // The layer field name as the table would hold it: `layerFieldText` (UTF-8)
-  // in the table's encoding, cut after kTypedNameLimit bytes; nothing when
-  // the encoding cannot spell it, so that it matches no field.
-  static std::optional<std::string> TypedLayerFieldName(const std::string& layerFieldText,
-                                                        TableText& text);
-
   // Finds both fields in `table`, which must outlive this object, lists the
   // table's fields in the log and reports the choice. The names come as
   // typed (UTF-8) and are compared in the table's `encoding`, in which the
@@ -78,9 +68,7 @@ class AttributeFields {
   void SetLayerPrefix(std::string prefix) { prefix_ = std::move(prefix); }
 
   bool HasLayerField() const { return layerField_ >= 0; }
-  bool HasNumericLayerField() const {
-    return HasLayerField() && layerFieldType_ != FieldType::kText;
-  }
+  bool HasNumericLayerField() const { return HasLayerField() && IsNumeric(layerFieldType_); }
   bool HasRow(std::int32_t recordIndex) const {
     return recordIndex >= 0 && recordIndex < rowCount_;
   }
@@ -93,7 +81,8 @@ class AttributeFields {
     return copy;
   }
 
-  // The record's layer: the prefix and a text value, or a numeric value's
+  // The record's layer: the prefix and a text value (a logical's letter as
+  // the table holds it, a date YYYYMMDD as YYYY-MM-DD), or a numeric value's
   // name: a whole number's digits unpadded (plain), any other number rounded
   // to no decimals and left-justified in 20 characters. In the table's
   // encoding, as the table holds them; the drawing trims blanks. Valid until
@@ -119,7 +108,11 @@ class AttributeFields {
   double RecordElevation(std::int32_t recordIndex) const;
 
  private:
+  static bool IsNumeric(FieldType type) {
+    return type == FieldType::kInteger || type == FieldType::kDouble;
+  }
   RecordLayer ReadLayerName(std::int32_t recordIndex);
+  RecordLayer TextLayer(std::string_view value);
   RecordLayer FieldLayer(std::string_view field);
   void FindLayerField(const std::string& layerFieldText, TableText& text, ConversionLog& log);
   void ListFieldsAndFindElevation(const std::string& elevationFieldName, TableText& text,

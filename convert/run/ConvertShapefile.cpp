@@ -23,6 +23,7 @@
 #include "convert/labels/LabelPlace.h"
 #include "convert/run/AttributeFields.h"
 #include "convert/run/EncodingDoubt.h"
+#include "convert/run/FieldMatcher.h"
 #include "convert/run/FormattingPipeline.h"
 #include "convert/run/LayerCatalogue.h"
 #include "convert/run/OutputPathCheck.h"
@@ -359,38 +360,24 @@ void ConversionRun::CheckDrawingOptions() const {
 void ConversionRun::FindLabelField(const TextEncoding& encoding) {
   if (options_.labelField.empty()) return;
   TableText text(encoding);
-  const TableText::Encoded wanted = text.FromUtf8(options_.labelField);
   const std::vector<TableField>& fields = table_->Fields();
-  for (std::size_t i = 0; wanted.exact && i < fields.size(); ++i) {
-    if (fields[i].name == wanted.text) labelField_ = static_cast<int>(i);
-  }
+  labelField_ = SelectNamedField(fields, options_.labelField, NamedFieldRole::kLabel, text);
   if (labelField_ < 0) {
     throw EConversionError("ラベルのフィールドがありません: " + options_.labelField, tablePath_);
   }
   labelLayer_ = fields[static_cast<std::size_t>(labelField_)].name;
   if (!options_.labelLayer.empty()) {
-    TableText::Encoded layer = text.FromUtf8(options_.labelLayer);
-    if (!layer.exact) {
-      throw EConversionError(
-          "ラベルの画層名を属性テーブルの文字コードで表せません: " + options_.labelLayer,
-          tablePath_);
-    }
-    labelLayer_ = std::move(layer.text);
+    labelLayer_ = DxfLayerText(encoding).TypedNamePart(options_.labelLayer);
   }
 }
 
 // The prefix goes before names in the table's encoding, in which the layer
-// names are handed over.
+// names are handed over; a character it lacks goes in as a layer name
+// writes one the drawing lacks.
 void ConversionRun::UseLayerPrefix(const TextEncoding& encoding) {
-  TableText text(encoding);
-  TableText::Encoded prefix = text.FromUtf8(options_.layerPrefix);
-  if (!prefix.exact) {
-    throw EConversionError(
-        "画層名の接頭辞を属性テーブルの文字コードで表せません: " + options_.layerPrefix,
-        tablePath_);
-  }
-  numbered_ = {prefix.text, IsPlainLayerPrefix(prefix.text)};
-  fields_.SetLayerPrefix(std::move(prefix.text));
+  std::string prefix = DxfLayerText(encoding).TypedNamePart(options_.layerPrefix);
+  numbered_ = {prefix, IsPlainLayerPrefix(prefix)};
+  fields_.SetLayerPrefix(std::move(prefix));
 }
 
 // The layers that the layer field gives the records to be converted, read

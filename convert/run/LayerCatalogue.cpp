@@ -30,18 +30,18 @@ std::string_view LayerCatalogue::EntryName(std::uint32_t entry) const {
 
 // A whole number's name is looked up in the bitmap, any other among the
 // names made: the layer table asks before it writes a hundred thousand.
-bool LayerCatalogue::Contains(std::string_view name) const {
+std::optional<std::string_view> LayerCatalogue::Find(std::string_view name, int codePage) const {
   const bool digits = !name.empty() && name.size() <= 7 && (name[0] != '0' || name.size() == 1) &&
                       name.find_first_not_of("0123456789") == std::string_view::npos;
   if (digits) {
     std::uint32_t value = 0;
     for (const char c : name) value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    if (WholeNumberSeen(value)) return true;
+    if (WholeNumberSeen(value)) return name;
   }
   for (std::uint32_t n = 0; n < names_.Size(); ++n) {
-    if (names_.Text(n) == name) return true;
+    if (SameLayerName(codePage, names_.Text(n), name)) return names_.Text(n);
   }
-  return false;
+  return std::nullopt;
 }
 
 // A whole number that came before is left out here; any other name is left
@@ -58,13 +58,26 @@ void LayerCatalogue::Append(const LayerCatalogue& later) {
   mayRepeat_ = mayRepeat_ || later.mayRepeat_;
 }
 
-// Two values may give the same name ("007" and "7", "a/b" and "a_b"): it is
-// one layer, where it first came.
+// Two values may give the same name ("007" and "7", "a/b" and "a_b"), or
+// names that differ in letter case alone ("Road" and "road"): it is one
+// layer, where it first came, in the spelling it came with.
 void LayerCatalogue::Finish() {
   if (!mayRepeat_) return;
   TextIndex seen;
+  std::vector<std::uint32_t> firstOfKey;  // the entry each folded name first came with
+  std::string folded;
   for (std::uint32_t n = 0; n < entries_.size(); ++n) {
-    if (seen.Insert(EntryName(entries_[n])).second) order_.push_back(n);
+    const std::string_view name = EntryName(entries_[n]);
+    const auto [key, isNew] = seen.Insert(FoldedLayerName(codePage_, name, folded));
+    if (isNew) {
+      order_.push_back(n);
+      firstOfKey.push_back(n);
+      continue;
+    }
+    const std::string_view first = EntryName(entries_[firstOfKey[key]]);
+    if (first == name) continue;
+    if (!spellings_) spellings_ = std::make_shared<DxfLayerSpellings>();
+    spellings_->Add(EntryName(entries_[n]), first);
   }
 }
 

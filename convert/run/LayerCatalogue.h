@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "convert/run/TextIndex.h"
 #include "convert/run/WholeNumberField.h"
 #include "dxf/DxfFile.h"
+#include "dxf/DxfLayerNameCase.h"
 #include "dxf/DxfLayerText.h"
 #include "rtl/NumberFormat.h"
 #include "rtl/TextEncoding.h"
@@ -50,7 +53,7 @@ class LayerCatalogue : public DxfLayerNames {
   // Names handed over in `encoding`, the attribute table's; `numericField`:
   // the layer field holds numbers, whose whole numbers name their layers.
   LayerCatalogue(const TextEncoding& encoding, bool numericField)
-      : text_(encoding), numericField_(numericField) {}
+      : text_(encoding), codePage_(encoding.drawingCodePage), numericField_(numericField) {}
 
   // Takes in a record whose layer field's bytes are `bytes`; `layerOf()`
   // gives their layer, asked for only when they come for the first time.
@@ -96,8 +99,10 @@ class LayerCatalogue : public DxfLayerNames {
   // one's, as if this one had taken in those records too.
   void Append(const LayerCatalogue& later);
 
-  // Leaves out the names that clean like an earlier one: call once every
-  // record is in, before the names are read.
+  // Leaves out the names that clean like an earlier one, or like it letter
+  // case aside (one layer to AutoCAD: SameLayerName), whose records take the
+  // earlier spelling (Spellings): call once every record is in, before the
+  // names are read.
   void Finish();
 
   // The drawing's layer names, each once, in the order they first came.
@@ -105,7 +110,8 @@ class LayerCatalogue : public DxfLayerNames {
   std::string_view Name(std::size_t index) const override {
     return EntryName(entries_[order_.empty() ? index : order_[index]]);
   }
-  bool Contains(std::string_view name) const override;
+  std::optional<std::string_view> Find(std::string_view name, int codePage) const override;
+  std::shared_ptr<const DxfLayerSpellings> Spellings() const override { return spellings_; }
 
  private:
   // An entry is a whole number's value, or kMadeName and the index of a name
@@ -124,6 +130,7 @@ class LayerCatalogue : public DxfLayerNames {
   std::string_view EntryName(std::uint32_t entry) const;
 
   DxfLayerText text_;
+  int codePage_;  // the drawing's
   bool numericField_;
   std::vector<std::uint64_t> wholeNumbersSeen_;  // a bit for each number
   TextIndex fieldKeys_;                          // other values by their bytes
@@ -132,10 +139,11 @@ class LayerCatalogue : public DxfLayerNames {
   // The made names in one block: a hundred thousand strings of their own
   // would take fresh memory, which costs more than the bytes.
   NameList names_;
-  std::vector<std::uint32_t> entries_;     // in the order they came
-  bool mayRepeat_ = false;                 // whether made names came
-  std::vector<std::uint32_t> order_;       // after Finish: the distinct names, where some repeat
-  mutable char digits_[kMaxIntText] = {};  // the last whole number's name asked for
+  std::vector<std::uint32_t> entries_;  // in the order they came
+  bool mayRepeat_ = false;              // whether made names came
+  std::vector<std::uint32_t> order_;    // after Finish: the distinct names, where some repeat
+  std::shared_ptr<DxfLayerSpellings> spellings_;  // after Finish, where names differ in case
+  mutable char digits_[kMaxIntText] = {};         // the last whole number's name asked for
 };
 
 }  // namespace dravik

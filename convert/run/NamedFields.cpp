@@ -1,9 +1,5 @@
 #include "convert/run/NamedFields.h"
 
-#include <algorithm>
-#include <optional>
-
-#include "convert/run/AttributeFields.h"
 #include "convert/run/TableEncodingChoice.h"
 #include "convert/shapefile/AttributeTable.h"
 #include "rtl/PathExt.h"
@@ -11,14 +7,6 @@
 #include "rtl/Trim.h"
 
 namespace dravik {
-namespace {
-
-bool HasField(const std::vector<TableField>& fields, const std::optional<std::string>& name) {
-  return name && std::any_of(fields.begin(), fields.end(),
-                             [&](const TableField& field) { return field.name == *name; });
-}
-
-}  // namespace
 
 NamedFieldCheck CheckNamedFields(const ConversionOptions& options, bool elevationFieldNamed) {
   const std::string baseName = RemoveFileExt(options.shapefilePath);
@@ -28,18 +16,17 @@ NamedFieldCheck CheckNamedFields(const ConversionOptions& options, bool elevatio
 
   NamedFieldCheck check;
   for (const TableField& field : fields) check.tableFields.push_back(text.ToUtf8(Trim(field.name)));
-  if (!Trim(options.layerFieldText).empty() &&
-      !HasField(fields, AttributeFields::TypedLayerFieldName(options.layerFieldText, text))) {
-    check.missing.push_back({NamedFieldRole::kLayer, options.layerFieldText});
-  }
-  const auto checkWhole = [&](NamedFieldRole role, const std::string& name) {
-    const TableText::Encoded wanted = text.FromUtf8(name);
-    if (!HasField(fields, wanted.exact ? std::optional(wanted.text) : std::nullopt)) {
-      check.missing.push_back({role, name});
-    }
+  const auto checkField = [&](NamedFieldRole role, const std::string& name) {
+    if (SelectNamedField(fields, name, role, text) >= 0) return;
+    // Any field of that whole name, whatever its type.
+    const bool present = SelectNamedField(fields, name, NamedFieldRole::kLabel, text) >= 0;
+    check.missing.push_back({role, name, present});
   };
-  if (elevationFieldNamed) checkWhole(NamedFieldRole::kElevation, options.elevationField);
-  if (!options.labelField.empty()) checkWhole(NamedFieldRole::kLabel, options.labelField);
+  if (!Trim(options.layerFieldText).empty()) {
+    checkField(NamedFieldRole::kLayer, options.layerFieldText);
+  }
+  if (elevationFieldNamed) checkField(NamedFieldRole::kElevation, options.elevationField);
+  if (!options.labelField.empty()) checkField(NamedFieldRole::kLabel, options.labelField);
   return check;
 }
 

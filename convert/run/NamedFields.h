@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "convert/ConversionOptions.h"
+#include "convert/run/FieldMatcher.h"
 
 namespace dravik {
-
-enum class NamedFieldRole { kLayer, kElevation, kLabel };
 
 struct MissingField {
   NamedFieldRole role;
   std::string name;  // as given (UTF-8)
+  // The table has a field of that name, but of a type that cannot serve the
+  // role (a date, logical or memo field for the elevation).
+  bool unusable = false;
 };
 
 struct NamedFieldCheck {
@@ -28,8 +30,8 @@ struct NamedFieldCheck {
 // Opens the attribute table of `options.shapefilePath` in the encoding the
 // run would use and looks for the layer field (unless blank) and, when
 // `elevationFieldNamed` (the user named it rather than taking the default),
-// the elevation field, and the label field (unless empty), matched as the run
-// matches them. Raises as the run
+// the elevation field, and the label field (unless empty), each selected by
+// the run's own rule (SelectNamedField). Raises as the run
 // does when the table cannot be opened or the encoding is unknown.
 NamedFieldCheck CheckNamedFields(const ConversionOptions& options, bool elevationFieldNamed);
 

@@ -19,12 +19,16 @@ TextEncoding ChooseTableEncoding(const std::string& given, const AttributeTable&
     if (!recognised) throw EConversionError("文字コードが不明です: " + given, tablePath);
     encoding = std::move(*recognised);
   }
+  CheckTableEncoding(encoding, tablePath);
+  return encoding;
+}
+
+void CheckTableEncoding(const TextEncoding& encoding, const std::string& tablePath) {
   if (!IsAsciiCompatible(encoding)) {
     throw EConversionError(
         "属性テーブルの文字コード " + encoding.name + " は ASCII と互換でないため使えません",
         tablePath);
   }
-  return encoding;
 }
 
 bool DeclaresNoEncoding(const AttributeTable& table) {

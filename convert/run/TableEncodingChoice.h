@@ -11,9 +11,14 @@ namespace dravik {
 // `given` (any name RecogniseTextEncoding takes) or, when it is empty, what
 // the table declares. Raises EConversionError naming `tablePath` for a name
 // that is not recognised, or for an encoding that does not spell ASCII as
-// ASCII (UTF-16, UTF-32, EBCDIC): the run puts ASCII beside its text.
+// ASCII (CheckTableEncoding).
 TextEncoding ChooseTableEncoding(const std::string& given, const AttributeTable& table,
                                  const std::string& tablePath);
+
+// Raises EConversionError naming the encoding and `tablePath` for an
+// encoding that is not ASCII-compatible (IsAsciiCompatible: UTF-16, EBCDIC,
+// ISO-2022-JP, HZ, ...): the run puts ASCII beside the table's text.
+void CheckTableEncoding(const TextEncoding& encoding, const std::string& tablePath);
 
 // Whether the table declares no encoding of its own: nothing, or a language
 // byte of 0 or 87 (the system's code page), which the run reads as code page

@@ -17,12 +17,12 @@ class TextIndex {
   // The number of `text`, and whether it came now for the first time.
   std::pair<std::uint32_t, bool> Insert(std::string_view text);
 
+ private:
   std::string_view Text(std::uint32_t number) const {
     return {bytes_.data() + starts_[number], starts_[number + 1] - starts_[number]};
   }
   std::uint32_t Size() const { return static_cast<std::uint32_t>(starts_.size() - 1); }
 
- private:
   // The number plus one (0 for none) and the top bits of the text's hash,
   // which settle most misses without a look at the text.
   struct Slot {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -124,6 +125,31 @@ TEST_F(InputCheckTest, FieldTheTableLacksIsAskedAbout) {
   const std::unique_ptr<TDravikF> window = Window();
   window->Edit4.setText(QStringLiteral("NAME"));
   EXPECT_TRUE(Convert(*window, [](QMessageBox& box) { box.reject(); }).empty());
+}
+
+// An elevation field that is a date gives no elevation: asked about as a
+// field the table lacks, by the rule the run selects fields with.
+TEST_F(InputCheckTest, ElevationFieldThatGivesNoElevationIsAskedAbout) {
+  {
+    test::ShapefileBuilder dated(dir_ / "dated", SHPT_POINTZ);
+    const int name = dated.AddField("NAME", FTString, 10);
+    dated.AddNativeField("DAY", 'D', 8);
+    const int row = dated.AddPoint(1, 2);
+    dated.SetString(row, name, "R");
+    dated.SetString(row, 1, "20240131");
+  }
+  std::ofstream(dir_ / "dravik.conf") << "[drawing]\nelevationField=DAY\n";
+  auto window = std::make_unique<TDravikF>(ConvertShapefile, Q(dir_ / "dravik.conf"));
+  window->ChooseShapefile(Q(dir_ / "dated.shp"));
+  const std::vector<QString> asked =
+      Convert(*window, [](QMessageBox& box) { PressButton(box, QStringLiteral("このまま変換")); });
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], QStringLiteral("標高フィールド「DAY」は日付・論理・メモのフィールドで、標高に"
+                                     "なりません。\nテーブルのフィールド：NAME、DAY"));
+  EXPECT_TRUE(
+      LogLines(*window).contains(QStringLiteral("標高フィールド「DAY」は日付・論理・メモのフィール"
+                                                "ドで、標高になりません。標高は 0 になります")));
+  EXPECT_EQ(LogLines(*window).last(), QStringLiteral("終了"));
 }
 
 TEST_F(InputCheckTest, MissingIndexIsRebuiltForTheRunWhenTheUserAgrees) {

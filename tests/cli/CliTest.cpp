@@ -222,6 +222,11 @@ TEST_F(DravikConvert, InputsAreRefusedOrWarnedOfBeforeTheRun) {
     ShapefileBuilder tokyo(dir_ / "tokyo", SHPT_POINT);
     tokyo.AddPoint(139.7671, 35.6812);
   }
+  {
+    ShapefileBuilder dated(dir_ / "dated", SHPT_POINTZ);
+    dated.AddNativeField("DAY", 'D', 8);
+    dated.SetString(dated.AddPoint(1, 2), 0, "20240131");
+  }
   const std::string roads = Quoted("roads") + " " + Quoted("out");
   const std::string noIndex = Quoted("noindex") + " " + Quoted("out");
   const std::string table = dir_ / "roads.dbf";
@@ -251,6 +256,11 @@ TEST_F(DravikConvert, InputsAreRefusedOrWarnedOfBeforeTheRun) {
        "dravik-convert: --label-field: no attribute field \"書籍\" in " + table +
            "; its fields: NAME\n"},
       {"--layer-field NAME --elevation-field NAME " + roads, 0, ""},
+      // A date gives no elevation: the run would make every Z 0.
+      {"--elevation-field DAY " + Quoted("dated") + " " + Quoted("out"), 2,
+       "dravik-convert: --elevation-field: attribute field \"DAY\" is a date, logical or memo "
+       "field, which gives no elevation, in " +
+           dir_ / "dated.dbf" + "; its fields: DAY\n"},
       {noIndex, 1,
        "dravik-convert: インデックスファイル (.shx) が見つかりません: " + dir_ / "noindex.shx" +
            " (--restore-index converts it with an index rebuilt from the .shp)\n"},

@@ -35,14 +35,15 @@ const Table kTables[] = {
     {"cp1252-cpg", SHPT_POINT, "1252", "CP1252", "Name", {"Café", "Zürich", "naïve 50€"}},
     {"cp852-cpg", SHPT_ARC, "852", "CP852", "NAZEV", {"Střítež nad Ludinou", "Žluťoučký kůň"}},
     {"latin1-cpg", SHPT_POINT, "ISO 8859-1", "ISO-8859-1", "Name", {"Ærø", "São Paulo"}},
-    // Points: ezdxf's readfile refuses a polyline whose layer name holds an
-    // escape, since it takes the backslash for a refused character.
+    // Lines whose layers name what code page 932 lacks by its code point,
+    // and names that differ in letter case alone (one layer).
     {"utf8-japanese",
-     SHPT_POINT,
+     SHPT_ARC,
      "UTF-8",
      "UTF-8",
      "名称",
-     {"東京都", "十表ソ", "Straße", "€uro", "简体", "😀 smile", "ηελλο ςορλδ"}},
+     {"東京都", "十表ソ", "Straße", "€uro", "简体", "😀 smile", "ηελλο ςορλδ", "Road", "ROAD",
+      "road"}},
     {"cp932-refused", SHPT_ARC, "", "CP932", "名前", kRefused},
     {"utf8-refused", SHPT_POINT, "UTF-8", "UTF-8", "名前", kRefused},
 };

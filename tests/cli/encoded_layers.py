@@ -3,16 +3,16 @@ dBase language byte, or nothing: code page 932) with dravik-convert, each
 with a layer field, and reads the drawings back with independent readers:
 ezdxf's readfile and recover, and GDAL. The layer names each reader sees must
 equal the values this script decodes from the .dbf's bytes itself, in the
-declared encoding; the header must declare the expected code page; ezdxf's
-audit must find nothing wrong; each SEQEND must lie on its polyline's layer.
+declared encoding (names that differ in the case of ASCII letters alone in
+the spelling that came first); the header must declare the expected code
+page; the LAYER table must not hold two names alike but for letter case;
+ezdxf's audit and recover must find nothing to fix; each SEQEND must lie on
+its polyline's layer.
 
-A character the drawing's code page lacks is written as the escape \\U+XXXX,
-which recover decodes and readfile and GDAL show as it stands. (ezdxf 0.18's
-readfile refuses a POLYLINE whose layer name holds an escape: it makes the
-polyline a SEQEND of its own and takes the backslash for a character refused
-in layer names. The tables with escapes therefore hold points, and its audit
-reports their names, which is all it reports for them.) GDAL 3.6 reads a
-drawing declared ANSI_1252 as Latin-1, so it shows the bytes 0x80 to 0x9F
+A character the drawing's code page lacks is written as U+ and its code
+point's hex digits (DXF's escape \\U+XXXX would put a backslash, which AutoCAD
+refuses, into the name), so every reader shows the same name and ezdxf's
+audit finds no invalid layer name. GDAL 3.6 reads a drawing declared ANSI_1252 as Latin-1, so it shows the bytes 0x80 to 0x9F
 (such as the euro sign) as control characters."""
 import os
 import struct
@@ -69,10 +69,10 @@ def dbf_values(path, field, codec):
     return values
 
 
-def drawing_text(value, codec, escaped):
+def drawing_text(value, codec):
     """The layer name a value gives in a drawing of `codec`: refused
-    characters as "_", characters the code page lacks escaped (or, as a
-    reader that decodes escapes gives them, themselves), "_" beyond U+FFFF."""
+    characters as "_", characters the code page lacks as U+ and their code
+    point."""
     out = []
     for ch in value:
         if ch in REFUSED:
@@ -84,13 +84,26 @@ def drawing_text(value, codec, escaped):
                 fits = ch.encode(codec).decode(codec) == ch
             except UnicodeError:
                 fits = False
-            if fits or (ord(ch) <= 0xFFFF and not escaped):
-                out.append(ch)
-            elif ord(ch) <= 0xFFFF:
-                out.append("\\U+%04X" % ord(ch))
-            else:
-                out.append("_")
+            out.append(ch if fits else "U+%04X" % ord(ch))
     return ("lvl_" + "".join(out)).strip("".join(chr(c) for c in range(33)))
+
+
+def one_spelling(names):
+    """Names that differ in the case of ASCII letters alone are one layer,
+    written in the spelling that came first."""
+    first = {}
+    fold = lambda n: "".join(c.lower() if c.isascii() else c for c in n)
+    return [first.setdefault(fold(n), n) for n in names]
+
+
+def declared_layers(path, codec):
+    """The names of the LAYER table's entries, from the file's lines."""
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    start = lines.index(b"LAYER")
+    end = lines.index(b"ENDTAB", start)
+    return [lines[i + 1].decode(codec) for i in range(start + 1, end, 2)
+            if lines[i] == b"  2"]
 
 
 def seqend_problems(path):
@@ -118,8 +131,7 @@ def check(converter, shapefile, field, codec, code_page, out, env):
                    stdout=subprocess.DEVNULL)
     values = dbf_values(os.path.splitext(shapefile)[0] + ".dbf", field, codec)
     drawing_codec = DRAWING_CODECS[code_page]
-    escaped = [drawing_text(v, drawing_codec, True) for v in values]
-    decoded = [drawing_text(v, drawing_codec, False) for v in values]
+    expected = one_spelling([drawing_text(v, drawing_codec) for v in values])
 
     with open(out, "rb") as f:
         head = f.read(120).split(b"\r\n")
@@ -127,32 +139,33 @@ def check(converter, shapefile, field, codec, code_page, out, env):
         problems.append(f"header {head[:12]}")
 
     problems += seqend_problems(out)
+    declared = declared_layers(out, drawing_codec)
+    if len({n.lower() for n in declared}) != len(declared):
+        problems.append(f"LAYER entries alike but for letter case: {declared}")
 
     doc = ezdxf.readfile(out)
     if doc.header.get("$DWGCODEPAGE") != code_page:
         problems.append(f"readfile code page {doc.header.get('$DWGCODEPAGE')}")
     auditor = doc.audit()
-    errors = [e.message for e in auditor.errors
-              if not (e.message.startswith("Invalid layer name") and "\\U+" in e.message)]
-    if errors:
-        problems.append(f"audit {errors}")
+    if auditor.errors or auditor.fixes:
+        problems.append(f"audit {[e.message for e in auditor.errors + auditor.fixes]}")
     layers = [e.dxf.layer for e in doc.modelspace()]
-    if layers != escaped:
-        problems.append(f"readfile {layers} != {escaped}")
+    if layers != expected:
+        problems.append(f"readfile {layers} != {expected}")
 
     recovered, recover_auditor = recover.readfile(out)
     layers = [e.dxf.layer for e in recovered.modelspace()]
-    if layers != decoded:
-        problems.append(f"recover {layers} != {decoded}")
-    if recover_auditor.has_errors:
-        problems.append(f"recover audit {[e.message for e in recover_auditor.errors]}")
+    if layers != expected:
+        problems.append(f"recover {layers} != {expected}")
+    if recover_auditor.has_errors or recover_auditor.fixes:
+        problems.append(f"recover audit {[e.message for e in recover_auditor.errors + recover_auditor.fixes]}")
 
     layers = gdal_layers(out)
     gdal_codec = GDAL_CODECS.get(code_page)
     if gdal_codec:
-        escaped = [v.encode(drawing_codec).decode(gdal_codec) for v in escaped]
-    if layers != escaped:
-        problems.append(f"GDAL {layers} != {escaped}")
+        expected = [v.encode(drawing_codec).decode(gdal_codec) for v in expected]
+    if layers != expected:
+        problems.append(f"GDAL {layers} != {expected}")
     return problems
 
 

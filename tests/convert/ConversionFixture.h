@@ -55,6 +55,7 @@ class ConversionFixture : public ::testing::Test {
 
   Lines DxfLines() const { return CrLfLines(ReadFile(DxfPath())); }
   Lines EntityLines() const { return EntityLinesOf(DxfLines()); }
+  Lines DeclaredLayers() const { return DeclaredLayersOf(DxfLines()); }
   Lines TraceLines() const { return CrLfLines(ReadFile(TracePath())); }
   // The log after the four summary lines.
   Lines FieldLog() const {

@@ -233,7 +233,7 @@ TEST_F(DxfFileTest, TextEncodingChoosesTheCodePageAndTheLayerBytes) {
                                       {"         0.37500", "         0.25000", "        -0.37500",
                                        "        -0.25000", "         1.00000"},
                                       "ANSI_1252"));
-  EXPECT_EQ(test::ValuesAfter(test::EntityLinesOf(lines), "  8"), Lines(3, "lvl_caf\xE9_\\U+0085"));
+  EXPECT_EQ(test::ValuesAfter(test::EntityLinesOf(lines), "  8"), Lines(3, "lvl_caf\xE9_U+0085"));
 }
 
 TEST_F(DxfFileTest, NumbersUseAFullStopWhateverTheLocale) {

@@ -25,6 +25,10 @@ TEST(DxfValueText, ValuesKeepEveryCharacterButControlCharacters) {
       {"932", " \x8F\x5C<a/b>|\"=; ", "\x8F\x5C<a/b>|\"=;", "\x8F\x5C<a/b>|\"=;"},
       {"932", "a\tb\r\nc\x7F", "abc", "a\tbc\x7F"},
       {"932", " \r\n ", "", ""},
+      // A lead byte whose second byte is missing (a name cut in the middle
+      // of a character) is no character: "_", so that readers decode it.
+      {"932", "\x93\x8C\x8B", "\x93\x8C_", "\x93\x8C_"},
+      {"932", "a\x81\tb", "a_b", "a_\tb"},
       {"1252", "caf\xE9\x01 x", "caf\xE9 x", "caf\xE9\x01 x"},
       // Converted: what code page 932 lacks is escaped, beyond the BMP "_".
       {"UTF-8", "  café 😀\r\n", "caf\\U+00E9 _", "caf\\U+00E9 _"},

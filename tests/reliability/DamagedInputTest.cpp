@@ -300,6 +300,11 @@ const DamageCase kCases[] = {
      Fails(NotAsciiCompatible("UTF-32LE"), ".dbf")},
     {"cpg naming EBCDIC", [](const Files& f) { WriteFile(Cpg(f), "IBM037"); },
      Fails(NotAsciiCompatible("IBM037"), ".dbf")},
+    // Nor one that shifts into other characters with ASCII's bytes.
+    {"cpg naming ISO-2022-JP", [](const Files& f) { WriteFile(Cpg(f), "ISO-2022-JP"); },
+     Fails(NotAsciiCompatible("ISO-2022-JP"), ".dbf")},
+    {"cpg naming HZ", [](const Files& f) { WriteFile(Cpg(f), "HZ"); },
+     Fails(NotAsciiCompatible("HZ"), ".dbf")},
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) {

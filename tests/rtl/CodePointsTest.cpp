@@ -14,9 +14,6 @@ TEST(CodePoints, DecodingMarksEachBrokenByte) {
       out);
   const char32_t bad = CodePointDecoder::kInvalid;
   EXPECT_EQ(out, (std::u32string{U'a', U'ß', bad, U'b', bad, bad}));
-  EXPECT_TRUE(utf8.IsAsciiCompatible());
-  EXPECT_FALSE(CodePointDecoder("UTF-16LE").IsAsciiCompatible());
-  EXPECT_FALSE(CodePointDecoder("IBM037").IsAsciiCompatible());  // EBCDIC
 }
 
 TEST(CodePoints, EncodingWritesOnlyWhatReadsBackTheSame) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -112,6 +113,14 @@ inline Lines ValuesAfter(const Lines& lines, const std::string& groupCode) {
     if (lines[i] == groupCode) values.push_back(lines[i + 1]);
   }
   return values;
+}
+
+// The names the LAYER table of a whole drawing declares, in its order.
+inline Lines DeclaredLayersOf(const Lines& drawing) {
+  const auto table = std::find(drawing.begin(), drawing.end(), "LAYER");
+  const auto end = std::find(table, drawing.end(), "ENDTAB");
+  if (table == drawing.end() || (table - drawing.begin()) % 2 == 0) return {};
+  return ValuesAfter(Lines(table + 1, end - 1), "  2");
 }
 
 // The kinds of entities in order, e.g. "POLYLINE VERTEX VERTEX SEQEND".

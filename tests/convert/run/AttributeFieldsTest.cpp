@@ -326,7 +326,7 @@ TEST_F(ConversionFixture, ElevationFieldIsTheFirstFieldNamedExactlyELEV) {
   }
 }
 
-TEST_F(ConversionFixture, ElevationFieldOfDateLogicalOrMemoTypeIsAbsent) {
+TEST_F(ConversionFixture, ElevationFieldOfDateLogicalOrMemoTypeIsAbsentToCheckAndRun) {
   // As a number each would give a Z: 20240131, 0 or the memo's block number.
   const struct {
     char type;
@@ -347,7 +347,72 @@ TEST_F(ConversionFixture, ElevationFieldOfDateLogicalOrMemoTypeIsAbsent) {
     EXPECT_EQ(FieldLog(), (Lines{"0：ELEV", "1：B", "proceeding with id = -1, elevation = -1"}))
         << c.type;
     EXPECT_EQ(ValuesAfter(EntityLines(), " 30"), (Lines{"         0.00000"})) << c.type;
+    // The check before a run selects as the run does: the field is there,
+    // but gives no elevation.
+    ConversionOptions options = Options(base);
+    const NamedFieldCheck check = CheckNamedFields(options, true);
+    ASSERT_EQ(check.missing.size(), 1u) << c.type;
+    EXPECT_EQ(check.missing[0].role, NamedFieldRole::kElevation);
+    EXPECT_TRUE(check.missing[0].unusable);
+    options.elevationField = "B";
+    EXPECT_TRUE(CheckNamedFields(options, true).missing.empty()) << c.type;
   }
+}
+
+// Logicals and dates name their layers as text, with the prefix: a
+// logical's letter as the table holds it (read as a number every one was 0,
+// layer 0), a date as YYYY-MM-DD (not the number 20240131).
+TEST_F(ConversionFixture, LogicalAndDateLayerFieldsGiveTextLayers) {
+  const struct {
+    char type;
+    int width;
+    Lines values;
+    Lines layers;
+  } cases[] = {
+      {'L', 1, {"T", "N", "?", " ", "F"}, {"lvl_T", "lvl_N", "lvl_?", "lvl_", "lvl_F"}},
+      {'D',
+       8,
+       {"20240131", "19991231", "        ", "2024013x"},
+       {"lvl_2024-01-31", "lvl_1999-12-31", "lvl_", "lvl_2024013x"}},
+  };
+  for (const auto& c : cases) {
+    const std::string base = Base(std::string("t") + c.type);
+    {
+      ShapefileBuilder shp(base, SHPT_POINT);
+      shp.AddNativeField("V", c.type, c.width);
+      for (const std::string& value : c.values) shp.SetRaw(shp.AddPoint(0, 0), 0, value);
+    }
+    Convert(base, "", "V");
+    // "?" is refused in a layer name.
+    Lines expected = c.layers;
+    for (std::string& layer : expected) std::replace(layer.begin(), layer.end(), '?', '_');
+    EXPECT_EQ(ValuesAfter(EntityLines(), "  8"), expected) << c.type;
+    expected.insert(expected.begin(), "0");
+    EXPECT_EQ(DeclaredLayers(), expected) << c.type;
+  }
+}
+
+// Layers whose names differ in letter case alone are one to AutoCAD: the
+// layer table declares it once, and every entity and label on it is written
+// in the spelling that came first, so that readers that compare exactly
+// agree.
+TEST_F(ConversionFixture, NamesThatDifferInLetterCaseAloneAreOneLayer) {
+  {
+    ShapefileBuilder shp(Base(), SHPT_POINT);
+    const int name = shp.AddField("NAME", FTString, 12);
+    for (const char* value : {"ma_kovec", "Ma_kovec", "x", "MA_KOVEC"}) {
+      shp.SetString(shp.AddPoint(0, 0), name, value);
+    }
+  }
+  ConversionOptions options = Options(Base());
+  options.layerFieldText = "NAME";
+  options.labelField = "NAME";
+  options.labelLayer = "LVL_X";
+  ConvertShapefile(options, log_);
+  EXPECT_EQ(DeclaredLayers(), (Lines{"0", "lvl_ma_kovec", "lvl_x"}));
+  EXPECT_EQ(ValuesAfter(EntityLines(), "  8"),
+            (Lines{"lvl_ma_kovec", "lvl_x", "lvl_ma_kovec", "lvl_x", "lvl_x", "lvl_x",
+                   "lvl_ma_kovec", "lvl_x"}));
 }
 
 TEST_F(ConversionFixture, NumericLayerValuesRoundHalfAwayFromZero) {

@@ -65,11 +65,38 @@ TEST(LayerCatalogue, NamesThatCleanAlikeAreOneLayerAndNumberedLayersNone) {
   EXPECT_EQ(NamesOf(catalogue), (std::vector<std::string>{"a_b", "12", "0", "\x93\x8c\x8b\x9e"}));
   // What the layer table asks before it writes: whole numbers and made names.
   for (const std::string_view name : {"a_b", "12", "0", "\x93\x8c\x8b\x9e"}) {
-    EXPECT_TRUE(catalogue.Contains(name)) << name;
+    EXPECT_EQ(catalogue.Find(name, 932), name) << name;
   }
   for (const std::string_view name : {"a/b", "012", "1", "120", ""}) {
-    EXPECT_FALSE(catalogue.Contains(name)) << name;
+    EXPECT_FALSE(catalogue.Find(name, 932).has_value()) << name;
   }
+}
+
+// AutoCAD takes names that differ in letter case alone for one layer: it is
+// declared once, in the spelling that came first, which the others' records
+// take too. Only ASCII letters of single-byte characters fold: the second
+// bytes of ア (83 41) and ャ (83 61) are no letters.
+TEST(LayerCatalogue, NamesThatDifferInLetterCaseAloneAreOneLayer) {
+  LayerCatalogue catalogue(CodePage932Encoding(), false);
+  for (const std::string_view name : {"lvl_ma_kovec", "lvl_Ma_kovec", "lvl_\x83\x41",
+                                      "LVL_MA_KOVEC", "lvl_\x83\x61", "lvl_x", "lvl_ma_kovec"}) {
+    catalogue.AddLayer(Named(name));
+  }
+  EXPECT_EQ(NamesOf(catalogue),
+            (std::vector<std::string>{"lvl_ma_kovec", "lvl_\x83\x41", "lvl_\x83\x61", "lvl_x"}));
+  const std::shared_ptr<const DxfLayerSpellings> spellings = catalogue.Spellings();
+  ASSERT_TRUE(spellings);
+  EXPECT_EQ(spellings->Declared("lvl_Ma_kovec"), "lvl_ma_kovec");
+  EXPECT_EQ(spellings->Declared("LVL_MA_KOVEC"), "lvl_ma_kovec");
+  EXPECT_EQ(spellings->Declared("lvl_x"), "lvl_x");
+  EXPECT_EQ(catalogue.Find("LVL_X", 932), "lvl_x");
+  EXPECT_FALSE(catalogue.Find("lvl_\x83\x61\x83\x41", 932).has_value());
+  // Without such names there are no spellings to take.
+  LayerCatalogue plain(CodePage932Encoding(), false);
+  plain.AddLayer(Named("a"));
+  plain.AddLayer(Named("b"));
+  NamesOf(plain);
+  EXPECT_FALSE(plain.Spellings());
 }
 
 // A record's layer field as a numeric table of width 9 or a text table holds it.

@@ -45,9 +45,31 @@ TEST_F(TableEncoding, Utf8FieldNamesAreMatchedAndShownAndValuesConverted) {
                                "0：名称", "1：標高", "proceeding with id = 0, elevation = 1"}));
   EXPECT_EQ(CodePage(), "ANSI_932");
   // 十 and 表 end in the byte 0x5C, which stays; what code page 932 lacks is
-  // escaped, and what lies beyond U+FFFF becomes "_".
-  EXPECT_EQ(Layers(), (Lines{"lvl_\x8F\x5C\x95\x5C\\U+00DF\\U+20AC\\U+7B80_"}));
+  // named by its code point, without the backslash a layer name may not hold.
+  EXPECT_EQ(Layers(), (Lines{"lvl_\x8F\x5C\x95\x5CU+00DFU+20ACU+7B80U+1F600"}));
   EXPECT_EQ(ValuesAfter(EntityLines(), " 30"), (Lines{"        12.50000"}));
+}
+
+// A prefix or a label layer as typed follows the rule of layer names in a
+// table of any encoding: a character the drawing's code page lacks is named
+// by its code point, in a code page 932 table as in a UTF-8 one.
+TEST_F(TableEncoding, TypedNamePartsNameWhatTheCodePageLacksByItsCodePoint) {
+  for (const char* declared : {"932", "UTF-8"}) {
+    {
+      ShapefileBuilder shp(Base(), SHPT_POINT, declared);
+      const int name = shp.AddField("NAME", FTString, 10);
+      shp.AddPoint(1, 2);
+      shp.SetString(0, name, "a");
+    }
+    ConversionOptions options = Options(Base());
+    options.layerFieldText = "NAME";
+    options.layerPrefix = "é😀十_";
+    options.labelField = "NAME";
+    options.labelLayer = "ラベル€";
+    ConvertShapefile(options, log_);
+    EXPECT_EQ(Layers(), (Lines{"U+00E9U+1F600\x8F\x5C_a", "\x83\x89\x83\x78\x83\x8BU+20AC"}))
+        << declared;
+  }
 }
 
 TEST_F(TableEncoding, GivenEncodingWinsOverTheDeclaredOne) {
