@@ -34,6 +34,8 @@ class DxfLayerText {
 
   // The drawing's $DWGCODEPAGE, such as "ANSI_932".
   const std::string& CodePageName() const { return codePageName_; }
+  // The drawing's code page.
+  int CodePage() const { return codePage_; }
 
   // Replaces `out` with the drawing's text of `layerName`; a name that is
   // blank becomes kDefaultLayerName.
