@@ -97,9 +97,6 @@ class ConversionRun {
   void FindLabelField(const TextEncoding& encoding);
   void UseLayerPrefix(const TextEncoding& encoding);
   void CollectLayers(const TextEncoding& encoding);
-  void CollectLayersOf(AttributeFields& fields, std::int32_t first, std::int32_t end,
-                       LayerCatalogue& catalogue, EncodingDoubt& doubt,
-                       const std::atomic<bool>* stop);
   void ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape);
   void ConvertRecords(std::int32_t recordCount);
   ShapeRecord ReadRecord(ShapeFile& shapes, std::int32_t recordIndex, bool& layerFromTable,
@@ -381,80 +378,33 @@ void ConversionRun::UseLayerPrefix(const TextEncoding& encoding) {
 }
 
 // The layers that the layer field gives the records to be converted, read
-// in a pass of their own before the drawing's tables are written.
+// in a pass of their own before the drawing's tables are written, a column
+// of rows read ahead at a time, each column reporting progress and asking
+// whether to stop. (Split between two threads it went no faster: the pass is
+// bound by memory, not by the processor.)
 void ConversionRun::CollectLayers(const TextEncoding& encoding) {
   if (!fields_.HasLayerField() || !kLayerTable) return;
-  const bool numeric = fields_.HasNumericLayerField();
-  catalogue_ = std::make_unique<LayerCatalogue>(encoding, numeric);
-  // Nothing is written before the layers are known, so the records' second
-  // half is read on another thread meanwhile, through a table handle of its
-  // own; where the run keeps to one thread, or the table is small, on this one.
-  constexpr std::int32_t kRecordsWorthAThread = 1 << 16;
-  if (options_.formatThreads < 1 || recordsTotal_ < kRecordsWorthAThread) {
-    CollectLayersOf(fields_, 0, recordsTotal_, *catalogue_, encodingDoubt_, nullptr);
-    catalogue_->Finish();
-    return;
-  }
-  const std::int32_t half = recordsTotal_ / 2;
-  LayerCatalogue secondHalf(encoding, numeric);
-  EncodingDoubt secondDoubt(encodingDoubt_.Watching());
-  const std::unique_ptr<TableLayers> table = TableLayersOf();
-  std::atomic<bool> stop{false};
-  std::exception_ptr failure;
-  std::thread reader([&] {
-    try {
-      CollectLayersOf(table->fields, half, recordsTotal_, secondHalf, secondDoubt, &stop);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
-  try {
-    CollectLayersOf(fields_, 0, half, *catalogue_, encodingDoubt_, nullptr);
-  } catch (...) {
-    stop = true;
-    reader.join();
-    throw;
-  }
-  reader.join();
-  Check(0);  // a stop asked for while the other thread read
-  if (failure) std::rethrow_exception(failure);
-  catalogue_->Append(secondHalf);
-  encodingDoubt_.Take(secondDoubt);
-  catalogue_->Finish();
-}
-
-// Records [first, end) into `catalogue`, a column of rows read ahead at a
-// time. On the run's own thread (`stop` null) each column reports progress
-// and may stop the run; on another, it ends early once `stop` is set or a
-// stop is asked for.
-void ConversionRun::CollectLayersOf(AttributeFields& fields, std::int32_t first, std::int32_t end,
-                                    LayerCatalogue& catalogue, EncodingDoubt& doubt,
-                                    const std::atomic<bool>* stop) {
-  std::int32_t i = first;
-  while (i < end && fields.HasRow(i)) {
-    if (stop == nullptr) {
-      Check(0);
-    } else if (stop->load(std::memory_order_relaxed) ||
-               (options_.cancelRequested != nullptr &&
-                options_.cancelRequested->load(std::memory_order_relaxed))) {
-      return;
-    }
-    const AttributeTable::FieldColumn column = fields.LayerFieldColumnFrom(i);
+  catalogue_ = std::make_unique<LayerCatalogue>(encoding, fields_.HasNumericLayerField());
+  std::int32_t i = 0;
+  while (i < recordsTotal_ && fields_.HasRow(i)) {
+    Check(0);
+    const AttributeTable::FieldColumn column = fields_.LayerFieldColumnFrom(i);
     if (column.rows == 0) {
-      const RecordLayer layer = fields.RecordLayerName(i++);
-      doubt.Look(layer.text);
-      catalogue.AddLayer(layer);
+      const RecordLayer layer = fields_.RecordLayerName(i++);
+      encodingDoubt_.Look(layer.text);
+      catalogue_->AddLayer(layer);
       continue;
     }
-    const std::int32_t rows = std::min(end - i, column.rows);
+    const std::int32_t rows = std::min(recordsTotal_ - i, column.rows);
     // Each distinct value is looked at once, when it first comes.
-    catalogue.AddColumn(column.bytes, column.stride, column.size, rows,
-                        [&](std::string_view field) {
-                          doubt.Look(field);
-                          return fields.LayerOfFieldBytes(field);
-                        });
+    catalogue_->AddColumn(column.bytes, column.stride, column.size, rows,
+                          [&](std::string_view field) {
+                            encodingDoubt_.Look(field);
+                            return fields_.LayerOfFieldBytes(field);
+                          });
     i += rows;
   }
+  catalogue_->Finish();
 }
 
 void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,

@@ -39,12 +39,6 @@ void EncodingDoubt::Look(std::string_view bytes) {
   allUtf8_ = allUtf8_ && utf8;
 }
 
-void EncodingDoubt::Take(const EncodingDoubt& other) {
-  if (!other.doubted_) return;
-  doubted_ = true;
-  allUtf8_ = allUtf8_ && other.allUtf8_;
-}
-
 std::string EncodingDoubt::TakeWarning() {
   if (!doubted_ || warned_) return {};
   warned_ = true;

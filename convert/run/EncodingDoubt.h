@@ -27,9 +27,6 @@ class EncodingDoubt {
   // Takes in text read from the table, in its bytes.
   void Look(std::string_view bytes);
 
-  // Takes in what `other` (watching the same table on another thread) saw.
-  void Take(const EncodingDoubt& other);
-
   // The warning, the first time it is asked for after text that is no code
   // page 932 came; empty otherwise.
   std::string TakeWarning();

@@ -44,20 +44,6 @@ std::optional<std::string_view> LayerCatalogue::Find(std::string_view name, int 
   return std::nullopt;
 }
 
-// A whole number that came before is left out here; any other name is left
-// to Finish, as names that clean alike are.
-void LayerCatalogue::Append(const LayerCatalogue& later) {
-  for (const std::uint32_t entry : later.entries_) {
-    if ((entry & kMadeName) != 0) {
-      mayRepeat_ = true;
-      AddMadeName(later.EntryName(entry));
-      continue;
-    }
-    if (!WholeNumberSeen(entry)) AddWholeNumber(entry);
-  }
-  mayRepeat_ = mayRepeat_ || later.mayRepeat_;
-}
-
 // Two values may give the same name ("007" and "7", "a/b" and "a_b"), or
 // names that differ in letter case alone ("Road" and "road"): it is one
 // layer, where it first came, in the spelling it came with.

@@ -95,10 +95,6 @@ class LayerCatalogue : public DxfLayerNames {
     }
   }
 
-  // Takes in the names of `later`, which took in the records after this
-  // one's, as if this one had taken in those records too.
-  void Append(const LayerCatalogue& later);
-
   // Leaves out the names that clean like an earlier one, or like it letter
   // case aside (one layer to AutoCAD: SameLayerName), whose records take the
   // earlier spelling (Spellings): call once every record is in, before the

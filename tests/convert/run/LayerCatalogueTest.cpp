@@ -104,7 +104,7 @@ std::string Field(std::string_view value) {
   return std::string(9 - value.size(), ' ').append(value);
 }
 
-TEST(LayerCatalogue, TwoHalvesTakenInApartGiveTheNamesOfOne) {
+TEST(LayerCatalogue, ColumnsGiveTheNamesOfTheirRecordsOneByOne) {
   // Whole numbers, values that clean alike across the halves, and numbers
   // that come by the slower way ("012" names "12").
   const std::vector<std::string_view> values = {"5",   "12", "a/b", "7", "012", "5",
@@ -124,15 +124,13 @@ TEST(LayerCatalogue, TwoHalvesTakenInApartGiveTheNamesOfOne) {
     }
     const std::vector<std::string> expected = NamesOf(whole);
     for (std::size_t split = 0; split <= values.size(); ++split) {
-      LayerCatalogue first(CodePage932Encoding(), numeric);
-      LayerCatalogue second(CodePage932Encoding(), numeric);
+      LayerCatalogue columns(CodePage932Encoding(), numeric);
       std::string fields;
       for (std::size_t i = 0; i < values.size(); ++i) fields += Field(values[i]);
-      first.AddColumn(fields.data(), 9, 9, static_cast<std::int32_t>(split), layerOf);
-      second.AddColumn(fields.data() + 9 * split, 9, 9,
-                       static_cast<std::int32_t>(values.size() - split), layerOf);
-      first.Append(second);
-      EXPECT_EQ(NamesOf(first), expected) << numeric << " split at " << split;
+      columns.AddColumn(fields.data(), 9, 9, static_cast<std::int32_t>(split), layerOf);
+      columns.AddColumn(fields.data() + 9 * split, 9, 9,
+                        static_cast<std::int32_t>(values.size() - split), layerOf);
+      EXPECT_EQ(NamesOf(columns), expected) << numeric << " split at " << split;
     }
   }
 }

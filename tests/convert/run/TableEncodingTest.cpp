@@ -167,8 +167,8 @@ TEST_F(TableEncoding, UndeclaredTextThatIsNoCodePage932IsWarnedOfOnce) {
             std::string::npos);
 }
 
-// A table large enough that its layer values are read on two threads: the
-// doubt of either half counts.
+// A table read a column at a time: the doubt of a value in its last column
+// counts.
 TEST_F(TableEncoding, DoubtInTheSecondHalfOfALargeTableIsWarnedOf) {
   constexpr int kRecords = 1 << 17;
   {
