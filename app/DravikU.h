@@ -111,6 +111,7 @@ class TDravikF : public QWidget {
   ShapefileDropTarget dropTarget_;
   ConvertFunction convert_;
   QString settingsFile_;
+  LoadedDetailOptions loaded_;  // as the settings file gave them at the start
   DetailOptions options_;
   std::optional<ShapefileSummary> summary_;
   QString summaryError_;  // why the shapefile could not be read
