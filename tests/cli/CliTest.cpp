@@ -22,6 +22,7 @@
 #include "tests/support/ProcessGuards.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UntouchedFile.h"
 
 namespace dravik::test {
 namespace {
@@ -561,6 +562,7 @@ TEST_F(DravikConvert, OutputDirRefusesALinkToNothingThatLeadsToAnotherDrawing) {
 // gets the drawing, a file it was redirected into holds it, and nothing
 // named /dev/stdout.dxf is created.
 TEST_F(DravikConvert, DevStdoutTakesTheDrawingWhereverStandardOutputGoes) {
+  const UntouchedFile beside("/dev/stdout.dxf");
   Run("--quiet " + Quoted("roads") + " " + Quoted("file.dxf"));
   const std::string drawing = ReadFile(dir_ / "file.dxf");
   ASSERT_FALSE(drawing.empty());
@@ -571,7 +573,7 @@ TEST_F(DravikConvert, DevStdoutTakesTheDrawingWhereverStandardOutputGoes) {
   EXPECT_EQ(ReadFile(dir_ / "redirected"), drawing);
   EXPECT_EQ(std::system((command + " | cat >" + Quoted("piped")).c_str()), 0);
   EXPECT_EQ(ReadFile(dir_ / "piped"), drawing);
-  EXPECT_FALSE(FileExists("/dev/stdout.dxf"));
+  EXPECT_TRUE(beside.Untouched()) << "/dev/stdout.dxf";
 }
 
 // A file-size limit (ulimit -f) fails the run with its message and exit

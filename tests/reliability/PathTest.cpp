@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UntouchedFile.h"
 
 namespace dravik::test {
 namespace {
@@ -38,6 +40,8 @@ struct Paths {
   std::string read;
   // The write end of a pipe that holds a reader back until the run is over.
   int release = -1;
+  // A file beside the target that the run must not create.
+  std::optional<UntouchedFile> beside;
   // Set a moment after the run starts, for a case that waits until stopped.
   std::atomic<bool> stop{false};
   std::jthread stopper;
@@ -292,8 +296,12 @@ const PathCase kCases[] = {
        EXPECT_FALSE(fs::exists(p.out + "/pipe.dxf"));
        ExpectWholeDrawing(ReadFile(p.read));
      }},
-    {"/dev/null as target", [](Paths& p) { p.options.dxfPath = "/dev/null"; }, Converts,
-     [](const Paths&) { EXPECT_FALSE(fs::exists("/dev/null.dxf")); }},
+    {"/dev/null as target",
+     [](Paths& p) {
+       p.options.dxfPath = "/dev/null";
+       p.beside.emplace("/dev/null.dxf");
+     },
+     Converts, [](const Paths& p) { EXPECT_TRUE(p.beside->Untouched()) << "/dev/null.dxf"; }},
     // The header's extents of a scaled drawing are known only at its end:
     // a FIFO gets the drawing once they are in, the same bytes as a file.
     {"FIFO as target of a scaled drawing larger than a buffer, with a reader",
