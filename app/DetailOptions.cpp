@@ -1,12 +1,20 @@
 #include "app/DetailOptions.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <array>
+#include <cerrno>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "convert/NumberOptions.h"
 #include "rtl/InOutError.h"
+#include "rtl/InputFile.h"
 
 namespace dravik {
 namespace {
@@ -38,8 +46,9 @@ QString DefaultSettingsFile() {
          QStringLiteral("/dravik/dravik.conf");
 }
 
-DetailOptions LoadDetailOptions(const QString& settingsFile) {
-  const QSettings settings(settingsFile, QSettings::IniFormat);
+namespace {
+
+DetailOptions ReadDetailOptions(const QSettings& settings) {
   const DetailOptions defaults;
   DetailOptions options;
   options.toCrs = ReadText(settings, "drawing/toCrs", defaults.toCrs);
@@ -58,7 +67,60 @@ DetailOptions LoadDetailOptions(const QString& settingsFile) {
   return options;
 }
 
+QString NotRead(const QString& why, const QString& settingsFile) {
+  return QStringLiteral("警告：設定ファイル") + why + QStringLiteral("。既定の設定で始めます: ") +
+         settingsFile;
+}
+
+// Whether `path` names something that is no regular file, links followed.
+bool IsOtherThanRegularFile(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+LoadedDetailOptions LoadDetailOptions(const QString& settingsFile) {
+  const std::string path = QFile::encodeName(settingsFile).toStdString();
+  const OpenedInput input = OpenRegularInput(path);
+  if (input.error == ENOENT || input.error == ENOTDIR) return {};
+  if (input.error != 0) {
+    return {{},
+            NotRead(QStringLiteral("を読めません（%1）")
+                        .arg(QString::fromStdString(InOutErrorMessage(
+                            InOutCodeFromErrno(input.error, IoOperation::kOpen), input.error))),
+                    settingsFile)};
+  }
+  if (!input.regular) {
+    return {{},
+            NotRead(QStringLiteral("が通常のファイルではないので、詳細設定は読みも保存もしません"),
+                    settingsFile)};
+  }
+  std::optional<std::string> text;
+  try {
+    text = ReadSmallFile(input.fd, kSettingsFileLimit, path);
+  } catch (const EInOutError& e) {
+    return {{},
+            NotRead(QStringLiteral("を読めません（%1）").arg(QString::fromStdString(e.Message())),
+                    settingsFile)};
+  }
+  if (!text) return {{}, NotRead(QStringLiteral("が大きすぎます"), settingsFile)};
+  // QSettings reads only a file of its own opening: the bytes read here go
+  // to a private copy that it reads.
+  QTemporaryFile copy;
+  if (!copy.open() ||
+      copy.write(text->data(), static_cast<qint64>(text->size())) !=
+          static_cast<qint64>(text->size()) ||
+      !copy.flush()) {
+    return {{}, NotRead(QStringLiteral("を読めません（一時ファイルに写せません）"), settingsFile)};
+  }
+  const QSettings settings(copy.fileName(), QSettings::IniFormat);
+  return {ReadDetailOptions(settings), QString()};
+}
+
 void SaveDetailOptions(const DetailOptions& options, const QString& settingsFile) {
+  // QSettings would open it to read it first, and wait for a FIFO's writer.
+  if (IsOtherThanRegularFile(settingsFile)) return;
   QSettings settings(settingsFile, QSettings::IniFormat);
   settings.setValue(QStringLiteral("drawing/toCrs"), QString::fromStdString(options.toCrs));
   settings.setValue(QStringLiteral("drawing/elevationField"),

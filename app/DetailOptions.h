@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <string>
 
 #include "convert/ConversionOptions.h"
@@ -30,11 +31,25 @@ struct DetailOptions : DrawingOptions {
 // dravik/dravik.conf in the user's configuration folder.
 QString DefaultSettingsFile();
 
-// Reads the settings file; defaults for what it lacks or when it is none.
-DetailOptions LoadDetailOptions(const QString& settingsFile);
+// The settings read, and why none were read from a settings file that is
+// there (empty when they were, or when there is none).
+struct LoadedDetailOptions {
+  DetailOptions options;
+  QString warning;
+};
+
+// Reads the settings file as every input is read: a regular file (links
+// followed) of at most kSettingsFileLimit bytes, opened without waiting.
+// Defaults for what it lacks, and when there is none; when it cannot be read
+// or is no such file (a FIFO, a device, a folder), the defaults and a
+// warning naming it.
+LoadedDetailOptions LoadDetailOptions(const QString& settingsFile);
+inline constexpr std::size_t kSettingsFileLimit = 1024 * 1024;
 
 // Writes the settings that persist; raises EInOutError when the file cannot
-// be written.
+// be written. A settings path that names a file of another kind than a
+// regular file (a FIFO, a device) is left alone: LoadDetailOptions has
+// warned that nothing is kept there.
 void SaveDetailOptions(const DetailOptions& options, const QString& settingsFile);
 
 }  // namespace dravik

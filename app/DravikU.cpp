@@ -133,7 +133,8 @@ TDravikF::TDravikF(ConvertFunction convert, QString settingsFile)
       }),
       convert_(std::move(convert)),
       settingsFile_(std::move(settingsFile)),
-      options_(LoadDetailOptions(settingsFile_)) {
+      loaded_(LoadDetailOptions(settingsFile_)),
+      options_(loaded_.options) {
   setWindowTitle(QStringLiteral("ShapeデータからDXFファイルを作成する"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -288,7 +289,8 @@ void TDravikF::Button3Click() {
 
 // The shapefiles' runs with their drawings beside them, or in the folder
 // Edit2 names. Two that would write one drawing (one name, or two names of
-// one file in the folder itself) are refused before anything is converted.
+// one file in the folder itself), and a drawing that is a file one of them
+// is read from, are refused before anything is converted (FindBatchClash).
 std::vector<BatchFile> TDravikF::BatchFiles(const ConversionOptions& options,
                                             const QStringList& shapefiles) const {
   const QString folder = Edit2.text();
@@ -296,18 +298,22 @@ std::vector<BatchFile> TDravikF::BatchFiles(const ConversionOptions& options,
     throw EConversionError("DXF の出力先フォルダがありません", folder.toStdString());
   }
   std::vector<BatchFile> files;
-  std::vector<std::string> drawings;
+  std::vector<BatchDrawing> drawings;
   for (const QString& shapefile : shapefiles) {
     files.push_back({options, {}});
     files.back().options.shapefilePath = shapefile.toStdString();
     files.back().options.dxfPath = DrawingOf(shapefile, folder).toStdString();
-    drawings.push_back(files.back().options.dxfPath);
+    drawings.push_back({files.back().options.shapefilePath, files.back().options.dxfPath});
   }
-  if (const auto shared = FindSharedFile(drawings)) {
-    throw EConversionError("同じ DXF ファイルになります（" +
-                               files[shared->first].options.shapefilePath + " と " +
-                               files[shared->second].options.shapefilePath + "）",
-                           drawings[shared->second]);
+  if (const std::optional<BatchClash> clash = FindBatchClash(drawings)) {
+    const std::string& drawing = drawings[clash->job].drawing;
+    // As the run itself refuses a drawing that is one of its inputs.
+    if (clash->input) {
+      throw EConversionError("出力先が " + clash->other + " と同じファイルです", drawing);
+    }
+    throw EConversionError("同じ DXF ファイルになります（" + drawings[clash->job].shapefile +
+                               " と " + drawings[clash->otherJob].shapefile + "）",
+                           clash->other);
   }
   return files;
 }
@@ -752,6 +758,8 @@ void TDravikF::FormCreate() {
   Edit3.setText(QString());
   Edit4.setText(QString());
   Memo1.ReplaceLine(0, QStringLiteral("開始"));
+  // Why the settings file gave none: the window starts all the same.
+  if (!loaded_.warning.isEmpty()) Memo1.AppendLine(loaded_.warning);
 }
 
 }  // namespace dravik

@@ -112,6 +112,7 @@ class TDravikF : public QWidget {
   ShapefileDropTarget dropTarget_;
   ConvertFunction convert_;
   QString settingsFile_;
+  LoadedDetailOptions loaded_;  // as the settings file gave them at the start
   DetailOptions options_;
   std::optional<ShapefileSummary> summary_;
   // With several shapefiles, the summary of each, in Edit1's order; nothing

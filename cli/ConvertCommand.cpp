@@ -160,8 +160,9 @@ std::vector<std::string> ShapefilesIn(const std::string& folder, const CommandLi
 
 // The shapefiles of --output-dir with their drawings in `folder`: each
 // argument a shapefile or a folder of them. Two shapefiles that would give
-// the same drawing, by name or, in the folder itself, as one file
-// (FindSharedFile), are refused before anything is converted, like a path
+// the same drawing, by name or, in the folder itself, as one file, and a
+// drawing that is one of the files that any of them is read from
+// (FindBatchClash), are refused before anything is converted, like a path
 // that names no file.
 std::vector<Job> BatchJobs(const std::vector<std::string>& shapefiles, const std::string& folder,
                            const CommandLineText& text) {
@@ -190,15 +191,22 @@ std::vector<Job> BatchJobs(const std::vector<std::string>& shapefiles, const std
     }
     jobs.push_back({shapefile, dxf});
   }
-  std::vector<std::string> drawings;
-  for (const Job& job : jobs) drawings.push_back(job.dxf);
-  if (const auto shared = FindSharedFile(drawings)) {
-    const Job& earlier = jobs[shared->first];
-    const Job& later = jobs[shared->second];
+  std::vector<BatchDrawing> drawings;
+  for (const Job& job : jobs) drawings.push_back({job.shapefile, job.dxf});
+  if (const std::optional<BatchClash> clash = FindBatchClash(drawings)) {
+    const Job& job = jobs[clash->job];
+    const Job& other = jobs[clash->otherJob];
+    if (clash->input) {
+      throw CLI::ValidationError(
+          "--output-dir", text("読み込むファイルに図面を書くことになります: ",
+                               "would write a drawing over a file it reads: ") +
+                              job.shapefile + " -> " + job.dxf + " = " + clash->other + " (" +
+                              other.shapefile + text(" のファイル)", ")"));
+    }
     throw CLI::ValidationError(
         "--output-dir", text("同じ図面になります: ", "would write the same drawing: ") +
-                            earlier.shapefile + ", " + later.shapefile + " -> " + earlier.dxf +
-                            " = " + later.dxf);
+                            job.shapefile + ", " + other.shapefile + " -> " + job.dxf + " = " +
+                            other.dxf);
   }
   return jobs;
 }
@@ -491,8 +499,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                           "The shapefile, with or without its extension"));
   CLI::Option* dxfArgument =
       app.add_option("DXF", options.dxfPath,
-                     text("書き出す DXF ファイル (拡張子は .dxf になる)",
-                          "The DXF file to write; its extension becomes .dxf"));
+                     text("書き出す DXF ファイル (拡張子は .dxf になる。FIFO、デバイス、"
+                          "/dev/stdout などは名前のまま)",
+                          "The DXF file to write; its extension becomes .dxf (a FIFO, a device "
+                          "or /dev/stdout is written as named)"));
   app.allow_extras();
   std::vector<Job> jobs;
   try {

@@ -69,7 +69,9 @@ struct ConversionOptions : DrawingOptions {
   // The shapefile, with any extension or none: its base name opens the main
   // file, its index and its attribute table.
   std::string shapefilePath;
-  // The drawing; its extension, if any, becomes ".dxf".
+  // The drawing; its extension, if any, becomes ".dxf", unless the path
+  // names a FIFO or a device or lies in /dev (/dev/null, /dev/stdout): that
+  // is written as it is named.
   std::string dxfPath;
   // The record limit as typed: blank is no limit, text that is no number
   // converts no record (see MaxElementCount).

@@ -1,16 +1,15 @@
 #include "rtl/AtomicFileOutput.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -20,8 +19,6 @@
 namespace dravik {
 namespace {
 
-// As many links as the kernel follows before it gives up with ELOOP.
-constexpr int kMaxLinks = 40;
 // How much of the target's name the temporary name repeats, leaving room
 // for its own parts within the 255 bytes of a name.
 constexpr std::size_t kNameInTemporary = 200;
@@ -29,28 +26,6 @@ constexpr int kNameAttempts = 100;
 
 [[noreturn]] void Raise(int err, IoOperation operation, const std::string& path) {
   throw EInOutError::FromErrno(err, operation, path);
-}
-
-// The file that `path` names once every symbolic link on the way to it is
-// followed. A link to nothing gives the path it points to, where the new
-// file then goes. Errors name `given`.
-std::string FollowLinks(std::string path, const std::string& given) {
-  for (int hop = 0; hop < kMaxLinks; ++hop) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::array<char, PATH_MAX> target;
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) Raise(errno, IoOperation::kCreate, given);
-    if (n == 0 || static_cast<std::size_t>(n) == target.size()) {
-      Raise(ENAMETOOLONG, IoOperation::kCreate, given);
-    }
-    std::string next(target.data(), static_cast<std::size_t>(n));
-    // A relative link is relative to the folder that holds it.
-    const auto slash = path.rfind('/');
-    if (next.front() != '/' && slash != std::string::npos) next.insert(0, path, 0, slash + 1);
-    path = std::move(next);
-  }
-  Raise(ELOOP, IoOperation::kCreate, given);
 }
 
 // A hidden name that no one else will pick: ".<name>.<10 random characters>.tmp".
@@ -80,6 +55,18 @@ bool CannotKeep(int err) {
 // How long a wait for a FIFO's reader or for room in it lasts before the
 // stop request is looked at again.
 constexpr int kWaitMilliseconds = 20;
+// How much of a temporary copy is passed on to its target at a time.
+constexpr std::size_t kCopyBlock = 256 * 1024;
+
+// The folder of temporary files: $TMPDIR, else /tmp.
+std::string TemporaryFilesFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+bool IsWrittenInPlaceMode(mode_t mode) {
+  return !S_ISREG(mode) && !S_ISDIR(mode) && !S_ISLNK(mode);
+}
 
 bool Stopped(const std::atomic<bool>* stop) {
   return stop != nullptr && stop->load(std::memory_order_relaxed);
@@ -141,21 +128,30 @@ AtomicFileOutput::AtomicFileOutput(AtomicFileOutput&& other) noexcept
       path_(std::move(other.path_)),
       durability_(other.durability_),
       file_(std::move(other.file_)),
+      direct_(std::move(other.direct_)),
+      copyFolder_(std::move(other.copyFolder_)),
       folder_(std::move(other.folder_)),
       name_(std::move(other.name_)),
       temporary_(std::exchange(other.temporary_, {})),
       unnamed_(other.unnamed_),
-      device_(other.device_),
-      inode_(other.inode_) {}
+      identity_(other.identity_) {}
 
 AtomicFileOutput::~AtomicFileOutput() {
   Abandon();
 }
 
+bool AtomicFileOutput::IsWrittenInPlace(const std::string& path) noexcept {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && IsWrittenInPlaceMode(st.st_mode);
+}
+
 AtomicFileOutput AtomicFileOutput::ForPath(const std::string& path, Durability durability,
                                            const FdCalls& calls, const std::atomic<bool>* stop) {
   if (path.empty()) throw EInOutError(kIoPathNotFound, IoOperation::kCreate, path);
-  const std::string target = FollowLinks(path, path);
+  // Opened as named, so that the kernel follows the links: /dev/stdout's
+  // leads through /proc to a pipe that no path names.
+  if (IsWrittenInPlace(path)) return Direct(path, path, calls, stop);
+  const std::string target = FollowLinks(path, IoOperation::kCreate);
   std::optional<struct stat> replaced;
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0) {
@@ -201,8 +197,8 @@ AtomicFileOutput AtomicFileOutput::Direct(const std::string& target, std::string
   struct stat st {};
   const bool fifo = ::stat(target.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
   for (;;) {
-    output.file_.Reset(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (output.file_.IsOpen()) break;
+    output.direct_.Reset(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (output.direct_.IsOpen()) break;
     if (errno != ENXIO || !fifo) Raise(errno, IoOperation::kCreate, output.path_);
     if (Stopped(stop)) Raise(ECANCELED, IoOperation::kCreate, output.path_);
     const timespec pause{0, kWaitMilliseconds * 1000000L};
@@ -210,10 +206,42 @@ AtomicFileOutput AtomicFileOutput::Direct(const std::string& target, std::string
   }
   output.waiting_ = std::make_unique<WaitingFdCalls>(calls, stop);
   // A regular file put there since it was looked at is not written in place.
-  if (::fstat(output.file_.Get(), &st) != 0 || S_ISREG(st.st_mode)) {
+  if (::fstat(output.direct_.Get(), &st) != 0 || !IsWrittenInPlaceMode(st.st_mode)) {
     Raise(EAGAIN, IoOperation::kCreate, output.path_);
   }
+  // The reader waits meanwhile; a run that fails closes the target having
+  // passed nothing, and the reader sees the end at once.
+  output.CreateCopy();
   return output;
+}
+
+// The copy is unnamed from the start where the file system allows: nobody
+// else can open it, and it goes with its last descriptor, however the run
+// ends. Elsewhere it is named for an instant only.
+void AtomicFileOutput::CreateCopy() {
+  copyFolder_ = TemporaryFilesFolder();
+  file_.Reset(::open(copyFolder_.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600));
+  if (file_.IsOpen()) return;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    Raise(errno, IoOperation::kCreate, copyFolder_);
+  }
+  std::string name = copyFolder_ + "/dravik-copy-XXXXXX";
+  file_.Reset(::mkostemp(name.data(), O_CLOEXEC));
+  if (!file_.IsOpen()) Raise(errno, IoOperation::kCreate, copyFolder_);
+  ::unlink(name.c_str());
+}
+
+// The whole copy, from its start, into the target.
+void AtomicFileOutput::PassCopyOn() {
+  const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kCopyBlock);
+  for (off_t at = 0;;) {
+    const ssize_t n = PreadAll(calls_, file_.Get(), block.get(), kCopyBlock, at);
+    if (n < 0) Raise(errno, IoOperation::kRead, copyFolder_);
+    if (n == 0) return;
+    const int err = WriteAll(*waiting_, direct_.Get(), block.get(), static_cast<std::size_t>(n));
+    if (err != 0) Raise(err, IoOperation::kWrite, path_);
+    at += n;
+  }
 }
 
 void AtomicFileOutput::CreateTemporary(const std::optional<struct stat>& replaced) {
@@ -237,8 +265,7 @@ void AtomicFileOutput::CreateTemporary(const std::optional<struct stat>& replace
   }
   struct stat st {};
   if (::fstat(file_.Get(), &st) != 0) Raise(errno, IoOperation::kCreate, path_);
-  device_ = st.st_dev;
-  inode_ = st.st_ino;
+  identity_ = IdentityOf(st);
   // A replaced file keeps its owner and group where the process may give
   // them (root may; others only a group they are in), and its permission
   // bits; a new one is the process's, with 0666 less the umask.
@@ -271,8 +298,10 @@ void AtomicFileOutput::NameUnnamedFile() {
 
 int AtomicFileOutput::Commit() {
   if (!file_.IsOpen()) throw EInOutError(kIoFileNotOpen, IoOperation::kClose, path_);
-  if (!folder_.IsOpen()) {  // written directly
-    const int err = CloseFd(calls_, file_.Release());
+  if (direct_.IsOpen()) {
+    PassCopyOn();
+    file_.Reset();
+    const int err = CloseFd(calls_, direct_.Release());
     if (err != 0) Raise(err, IoOperation::kClose, path_);
     return 0;
   }
@@ -302,11 +331,9 @@ int AtomicFileOutput::Commit() {
 
 void AtomicFileOutput::Abandon() noexcept {
   file_.Reset();  // an unnamed file goes with its last descriptor
-  struct stat st {};
+  direct_.Reset();
   // Removes the name only while it still names the file made here.
-  if (!temporary_.empty() &&
-      ::fstatat(folder_.Get(), temporary_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      st.st_dev == device_ && st.st_ino == inode_) {
+  if (!temporary_.empty() && IdentityOfEntry(folder_.Get(), temporary_) == identity_) {
     ::unlinkat(folder_.Get(), temporary_.c_str(), 0);
   }
   temporary_.clear();

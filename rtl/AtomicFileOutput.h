@@ -8,6 +8,14 @@
 // loss, another run writing the same path (the last to finish wins).
 // Destroying the output without Commit() removes the new file and nothing
 // else: that is how a failed or cancelled run ends.
+//
+// A target that cannot take a file's place, nor be rewritten where it was
+// written (a FIFO, a terminal, /dev/stdout), gets the same promise another
+// way: the bytes go to a private temporary copy, unnamed, in the folder of
+// temporary files ($TMPDIR, else /tmp), which may be written anywhere and
+// again, and Commit() passes the whole copy to the target. A failed or
+// cancelled run passes nothing; the target's reader then sees its end at
+// once.
 #pragma once
 
 #include <sys/stat.h>
@@ -19,6 +27,7 @@
 #include <string>
 
 #include "rtl/FdIo.h"
+#include "rtl/FileIdentity.h"
 #include "rtl/UniqueFd.h"
 
 namespace dravik {
@@ -31,11 +40,13 @@ class AtomicFileOutput {
 
   // The output for `path` as the user names it. A symbolic link there is
   // followed to the file it names, which is replaced while the link stays.
-  // A folder there is refused. A path that exists and is neither (a FIFO,
-  // /dev/null) is written directly, as it is: opening a FIFO waits for its
-  // reader and a write to a full one for room, in steps that look at `stop`
-  // (when given), so that a request to stop ends the wait at once with
-  // EInOutError for ECANCELED. Raises EInOutError naming `path`.
+  // A folder there is refused. A path that names a file of another kind (a
+  // FIFO, a device: IsWrittenInPlace) is opened at once, as it is, and gets
+  // the whole output at Commit(): opening a FIFO waits for its reader and a
+  // write to a full one for room, in steps that look at `stop` (when given),
+  // so that a request to stop ends the wait at once with EInOutError for
+  // ECANCELED. Raises EInOutError naming `path`, or for the temporary copy
+  // the folder of temporary files.
   static AtomicFileOutput ForPath(const std::string& path, Durability durability,
                                   const FdCalls& calls = SystemFdCalls(),
                                   const std::atomic<bool>* stop = nullptr);
@@ -53,10 +64,21 @@ class AtomicFileOutput {
   // Without a successful Commit(): removes the new file. Never raises.
   ~AtomicFileOutput();
 
-  // Where the bytes go, and the calls that write them there.
+  // Whether `path` names a file that an output is written into as it is
+  // (a FIFO, a character or block device, a socket), links followed as the
+  // kernel follows them (/dev/stdout's too): no file takes its place.
+  static bool IsWrittenInPlace(const std::string& path) noexcept;
+
+  // Where the bytes go until Commit(), and the calls that write them there:
+  // a regular file, which may be written at any offset (pwrite).
   int Fd() const noexcept { return file_.Get(); }
-  const FdCalls& Calls() const noexcept { return waiting_ ? *waiting_ : calls_; }
+  const FdCalls& Calls() const noexcept { return calls_; }
   const std::string& Path() const noexcept { return path_; }
+  // The file that Fd() writes into, for messages: the path, or the folder of
+  // temporary files for a copy passed on at Commit().
+  const std::string& WritePath() const noexcept {
+    return copyFolder_.empty() ? path_ : copyFolder_;
+  }
 
   // Closes the file and puts it in place. On failure the target is left as
   // it was, the new file is removed when the output goes, and EInOutError
@@ -69,6 +91,8 @@ class AtomicFileOutput {
   AtomicFileOutput(const FdCalls& calls, std::string path, Durability durability);
   static AtomicFileOutput Direct(const std::string& target, std::string path, const FdCalls& calls,
                                  const std::atomic<bool>* stop);
+  void CreateCopy();
+  void PassCopyOn();
   // `replaced`: the file the new one replaces, whose owner, group and
   // permission bits it takes.
   void CreateTemporary(const std::optional<struct stat>& replaced);
@@ -76,16 +100,17 @@ class AtomicFileOutput {
   void Abandon() noexcept;
 
   const FdCalls& calls_;
-  std::unique_ptr<FdCalls> waiting_;  // calls_ that wait for room, for a file written directly
+  std::unique_ptr<FdCalls> waiting_;  // calls_ that wait for room in `direct_`
   std::string path_;                  // as the caller named it, for messages
   Durability durability_;
   UniqueFd file_;
-  UniqueFd folder_;        // closed for a file written directly
-  std::string name_;       // the target's name in folder_
-  std::string temporary_;  // the new file's name in folder_; empty while it has none
-  bool unnamed_ = false;   // created with O_TMPFILE and not yet linked
-  dev_t device_ = 0;       // of the new file, to remove no other
-  ino_t inode_ = 0;
+  UniqueFd direct_;         // a target written as it is, which gets file_'s bytes at Commit()
+  std::string copyFolder_;  // where file_ lies when it is such a target's copy
+  UniqueFd folder_;         // closed for a target written as it is
+  std::string name_;        // the target's name in folder_
+  std::string temporary_;   // the new file's name in folder_; empty while it has none
+  bool unnamed_ = false;    // created with O_TMPFILE and not yet linked
+  FileIdentity identity_;   // of the new file, to remove no other
 };
 
 }  // namespace dravik

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "rtl/FdIo.h"
 #include "rtl/UniqueFd.h"
 
 namespace dravik {
@@ -15,6 +16,21 @@ struct OpenedInput {
   UniqueFd fd;    // open only for a regular file
   int error = 0;  // the errno of a failed open
   bool regular = false;
+};
+
+// The calls through which every input file is read: the system's, unless a
+// test hands in its own (ScopedInputCalls) to fail reads as a damaged disk
+// does. shapelib's file hooks have no room for calls of their own, so they
+// are the process's.
+const FdCalls& InputCalls() noexcept;
+
+// Reads go through `calls` while it lives; only one at a time.
+class ScopedInputCalls {
+ public:
+  explicit ScopedInputCalls(const FdCalls& calls) noexcept;
+  ~ScopedInputCalls();
+  ScopedInputCalls(const ScopedInputCalls&) = delete;
+  ScopedInputCalls& operator=(const ScopedInputCalls&) = delete;
 };
 
 // Opens `path` read-only. A file that is there but not regular is closed

@@ -31,7 +31,7 @@ void TextFileWriter::ThrowNotOpen() const {
 
 void TextFileWriter::Flush() {
   const int err = WriteAll(output_->Calls(), output_->Fd(), buffer_.get(), used_);
-  if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, path_);
+  if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, output_->WritePath());
   flushed_ += used_;
   used_ = 0;
 }
@@ -61,7 +61,7 @@ void TextFileWriter::WriteBlockSlow(std::string_view bytes) {
     return;
   }
   const int err = WriteAll(output_->Calls(), output_->Fd(), bytes.data(), bytes.size());
-  if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, path_);
+  if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, output_->WritePath());
   flushed_ += bytes.size();
 }
 
@@ -76,7 +76,7 @@ void TextFileWriter::Overwrite(std::uint64_t offset, std::string_view bytes) {
   if (inFile > 0) {
     const int err = PwriteAll(output_->Calls(), output_->Fd(), bytes.data(), inFile,
                               static_cast<off_t>(offset));
-    if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, path_);
+    if (err != 0) throw EInOutError::FromErrno(err, IoOperation::kWrite, output_->WritePath());
   }
   if (inFile < bytes.size()) {
     std::char_traits<char>::copy(buffer_.get() + (offset + inFile - flushed_),

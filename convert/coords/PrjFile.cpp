@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "convert/ConversionError.h"
+#include "convert/shapefile/ShapefileParts.h"
 #include "rtl/InOutError.h"
 #include "rtl/InputFile.h"
 
@@ -19,8 +20,7 @@ std::string UpperAscii(std::string_view text) {
 }  // namespace
 
 std::optional<CrsText> ReadPrjFile(const std::string& baseName) {
-  for (const char* extension : {".prj", ".PRJ"}) {
-    const std::string path = baseName + extension;
+  for (const std::string& path : PartPaths(baseName, ".prj")) {
     const OpenedInput input = OpenRegularInput(path);
     if (input.error == ENOENT) continue;
     if (input.error != 0) throw EInOutError::FromErrno(input.error, IoOperation::kOpen, path);

@@ -33,9 +33,11 @@
 #include "convert/shapefile/AttributeTable.h"
 #include "convert/shapefile/ShapeFile.h"
 #include "convert/shapefile/ShapefileCheck.h"
+#include "convert/shapefile/ShapefileParts.h"
 #include "dxf/DxfFile.h"
 #include "dxf/DxfLayerText.h"
 #include "dxf/ShapeTypeGroups.h"
+#include "rtl/AtomicFileOutput.h"
 #include "rtl/HalfWidthNumber.h"
 #include "rtl/InOutError.h"
 #include "rtl/NumberFormat.h"
@@ -154,10 +156,15 @@ std::string BoundsText(const double* bounds, int count, const std::string& separ
   return text;
 }
 
-// Creating the DXF file needs a file name. A path that names a folder ("",
-// "dir/", ".", "..") or leaves nothing once its extension is cut (".profile")
-// names none: ".dxf" would be a hidden file nobody asked for.
+// The drawing's file: the path with the extension ".dxf", or the path as it
+// is named where it names a FIFO or a device, or lies in /dev: /dev/null,
+// /dev/stdout and /dev/fd/3 are the process's own files whatever they lead
+// to (a regular file too, when the output is redirected into one). Creating
+// the DXF file needs a file name. A path that names a folder ("", "dir/",
+// ".", "..") or leaves nothing once its extension is cut (".profile") names
+// none: ".dxf" would be a hidden file nobody asked for.
 std::string DxfFileName(const std::string& dxfPath) {
+  if (AtomicFileOutput::IsWrittenInPlace(dxfPath) || dxfPath.starts_with("/dev/")) return dxfPath;
   const std::string stem = RemoveFileExt(dxfPath);
   const std::string name = SplitFolderAndName(stem).second;
   if (name.empty() || name == "." || name == "..") return {};
@@ -176,8 +183,14 @@ bool AllFinite(const double* values, std::int32_t count) {
   return finite;
 }
 
+// A record as a person counts it: from 1, as the layers named after record
+// numbers count (the trace file keeps the index from 0).
+std::string RecordText(std::int32_t recordIndex) {
+  return "レコード " + FormatInt(std::int64_t{recordIndex} + 1);
+}
+
 [[noreturn]] void ThrowNotANumber(std::int32_t recordIndex, const std::string& path) {
-  throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標が数ではありません", path);
+  throw EConversionError(RecordText(recordIndex) + " の座標が数ではありません", path);
 }
 
 void ConversionRun::Run() {
@@ -186,8 +199,8 @@ void ConversionRun::Run() {
   const std::string dxfFileName = DxfFileName(options_.dxfPath);
   const bool defaultTrace = options_.traceFilePath.empty();
   const std::string tracePath = defaultTrace ? DefaultTraceFilePath() : options_.traceFilePath;
-  shapePath_ = baseName + ".shp";
-  tablePath_ = baseName + ".dbf";
+  shapePath_ = FindPart(baseName, ".shp");
+  tablePath_ = FindPart(baseName, ".dbf");
 
   CheckShapefileBeforeOpening(baseName, options_.restoreIndex);
   shapes_ = std::make_unique<ShapeFile>(baseName, options_.restoreIndex);
@@ -540,7 +553,7 @@ ShapeRecord ConversionRun::ReadRecord(ShapeFile& shapes, std::int32_t recordInde
   elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
   const ShapeRecord* read = shapes.Read(recordIndex);
   if (read == nullptr) {
-    throw EConversionError("レコード " + FormatInt(recordIndex) + " を読み込めません", shapePath_);
+    throw EConversionError(RecordText(recordIndex) + " を読み込めません", shapePath_);
   }
   ShapeRecord shape = *read;
   const std::int32_t vertexCount = shape.vertexCount;
@@ -575,8 +588,7 @@ void ConversionRun::ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& sha
   double* x = projectedX_.data();
   double* y = projectedY_.data();
   if (transform_ && !transform_->Transform(x, y, n)) {
-    throw EConversionError("レコード " + FormatInt(recordIndex) + " の座標を変換できません",
-                           shapePath_);
+    throw EConversionError(RecordText(recordIndex) + " の座標を変換できません", shapePath_);
   }
   const double f = options_.scale;
   if (f != 1.0) {

@@ -6,18 +6,16 @@
 
 #include <cerrno>
 #include <map>
+#include <utility>
 
+#include "convert/shapefile/ShapefileParts.h"
+#include "rtl/FileIdentity.h"
+#include "rtl/InOutError.h"
 #include "rtl/PathExt.h"
 #include "rtl/UniqueFd.h"
 
 namespace dravik {
 namespace {
-
-struct Identity {
-  dev_t device;
-  ino_t inode;
-  auto operator<=>(const Identity&) const = default;
-};
 
 // The files made for the question, removed when it is answered: each only
 // while its name still names it.
@@ -29,43 +27,54 @@ class Probes {
   ~Probes() {
     for (const auto& [path, identity] : made_) {
       struct stat st {};
-      if (::lstat(path.c_str(), &st) == 0 && Identity{st.st_dev, st.st_ino} == identity) {
-        ::unlink(path.c_str());
-      }
+      if (::lstat(path.c_str(), &st) == 0 && IdentityOf(st) == identity) ::unlink(path.c_str());
     }
   }
 
-  // The identity of the file `path` names, made empty when there is none.
-  std::optional<Identity> Of(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return Identity{st.st_dev, st.st_ino};
-    if (errno != ENOENT) return std::nullopt;
-    UniqueFd made(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600));
-    // EEXIST: another spelling of the name made it just now.
-    if (!made.IsOpen() && errno == EEXIST && ::stat(path.c_str(), &st) == 0) {
-      return Identity{st.st_dev, st.st_ino};
+  // The identity of the file that a drawing written at `path` goes to:
+  // the file there, links followed, or one made empty where a link to
+  // nothing (or the path itself) points, as the drawing would be.
+  std::optional<FileIdentity> Of(const std::string& path) {
+    std::string target;
+    try {
+      target = FollowLinks(path, IoOperation::kCreate);
+    } catch (const EInOutError&) {
+      return std::nullopt;
     }
-    if (!made.IsOpen() || ::fstat(made.Get(), &st) != 0) return std::nullopt;
-    const Identity identity{st.st_dev, st.st_ino};
-    made_.emplace_back(path, identity);
+    if (const std::optional<FileIdentity> there = IdentityOfPath(target)) return there;
+    if (errno != ENOENT) return std::nullopt;
+    UniqueFd made(::open(target.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    // EEXIST: another spelling of the name made it just now.
+    if (!made.IsOpen()) return errno == EEXIST ? IdentityOfPath(target) : std::nullopt;
+    const std::optional<FileIdentity> identity = IdentityOfFd(made.Get());
+    if (identity) made_.emplace_back(target, *identity);
     return identity;
   }
 
  private:
-  std::vector<std::pair<std::string, Identity>> made_;
+  std::vector<std::pair<std::string, FileIdentity>> made_;
 };
 
 }  // namespace
 
-std::optional<std::pair<std::size_t, std::size_t>> FindSharedFile(
-    const std::vector<std::string>& paths) {
+std::optional<BatchClash> FindBatchClash(const std::vector<BatchDrawing>& jobs) {
   Probes probes;
-  std::map<Identity, std::size_t> seen;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::optional<Identity> identity = probes.Of(paths[i]);
+  std::map<FileIdentity, std::size_t> drawings;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const std::optional<FileIdentity> identity = probes.Of(jobs[i].drawing);
     if (!identity) continue;
-    const auto [earlier, added] = seen.emplace(*identity, i);
-    if (!added) return std::make_pair(earlier->second, i);
+    const auto [earlier, added] = drawings.emplace(*identity, i);
+    if (!added) return BatchClash{earlier->second, i, jobs[i].drawing, false};
+  }
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    for (const std::string& input : EveryPartPath(RemoveFileExt(jobs[i].shapefile))) {
+      const std::optional<FileIdentity> identity = IdentityOfPath(input);
+      if (!identity) continue;
+      if (const auto drawing = drawings.find(*identity); drawing != drawings.end()) {
+        return BatchClash{drawing->second, i, input, true};
+      }
+    }
   }
   return std::nullopt;
 }

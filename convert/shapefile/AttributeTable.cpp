@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "convert/ConversionError.h"
+#include "convert/shapefile/BufferedReadHooks.h"
+#include "convert/shapefile/ShapefileParts.h"
 #include "convert/shapefile/ShapelibHandles.h"
 
 namespace dravik {
@@ -33,7 +35,7 @@ struct AttributeTable::Handle {
 
 AttributeTable::AttributeTable(const std::string& baseName)
     : handle_(std::make_unique<Handle>(Handle{OpenShapelibTable(baseName)})),
-      path_(baseName + ".dbf") {
+      path_(FindPart(baseName, ".dbf")) {
   DBFHandle dbf = handle_->dbf.get();
   recordCount_ = DBFGetRecordCount(dbf);
   rows_ = TableRows(baseName, recordCount_);
@@ -75,8 +77,12 @@ std::optional<std::string> AttributeTable::DeclaredCodePage() const {
 // whole after that was cut while the run read it. shapelib would give it as
 // empty, and the record a wrong layer or Z.
 const char* AttributeTable::ReadText(std::int32_t row, int field) {
+  ForgetReadFailure();
   const char* text = DBFReadStringAttribute(handle_->dbf.get(), row, field);
-  if (text == nullptr) throw EConversionError("属性テーブルが壊れています", path_);
+  if (text == nullptr) {
+    RaiseReadFailure();  // a read error is no damage
+    throw EConversionError("属性テーブルが壊れています", path_);
+  }
   return text;
 }
 

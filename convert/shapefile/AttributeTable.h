@@ -41,7 +41,8 @@ class AttributeTable {
   std::optional<std::string> DeclaredCodePage() const;
 
   // A field's value as text, without the blanks around it. Valid until the
-  // next call. Raises EConversionError naming the table when the row cannot
+  // next call. Raises EInOutError when a read of the table fails (an I/O
+  // error), EConversionError naming the table when the row cannot
   // be read (as both of these).
   const char* ReadText(std::int32_t row, int field);
   // A field's value as a number (0 for one that is none).

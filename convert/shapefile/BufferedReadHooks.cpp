@@ -10,14 +10,36 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "rtl/FdIo.h"
+#include "rtl/InOutError.h"
 #include "rtl/InputFile.h"
 #include "rtl/UniqueFd.h"
 
 namespace dravik {
 namespace {
+
+struct ReadFailure {
+  int error = 0;  // 0: none noted
+  IoOperation operation = IoOperation::kRead;
+  std::string path;
+};
+
+thread_local ReadFailure noted;
+
+// Notes the failure `err` of `operation` on `path` unless one is noted.
+void NoteFailure(int err, IoOperation operation, const char* path) noexcept {
+  if (noted.error != 0 || err == 0) return;
+  try {
+    noted.path = path;
+  } catch (...) {
+    noted.path.clear();  // the errno still goes out, without its file
+  }
+  noted.error = err;
+  noted.operation = operation;
+}
 
 class BufferedReadFile {
  public:
@@ -25,8 +47,9 @@ class BufferedReadFile {
   // records costs one system call per many records.
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  BufferedReadFile(UniqueFd fd, std::uint64_t size, std::unique_ptr<char[]> buffer)
-      : fd_(std::move(fd)), size_(size), buffer_(std::move(buffer)) {}
+  BufferedReadFile(UniqueFd fd, std::uint64_t size, std::unique_ptr<char[]> buffer,
+                   std::string path)
+      : fd_(std::move(fd)), size_(size), buffer_(std::move(buffer)), path_(std::move(path)) {}
 
   // Copies `count` bytes from the position on and moves past them when the
   // buffer holds them all, as it does for most reads; false otherwise.
@@ -98,13 +121,17 @@ class BufferedReadFile {
     return true;
   }
 
+  // A failed read is noted: shapelib takes it for the file's end.
   ssize_t PreadFull(char* out, std::size_t count, std::uint64_t at) const {
-    return PreadAll(SystemFdCalls(), fd_.Get(), out, count, static_cast<off_t>(at));
+    const ssize_t n = PreadAll(InputCalls(), fd_.Get(), out, count, static_cast<off_t>(at));
+    if (n < 0) NoteFailure(errno, IoOperation::kRead, path_.c_str());
+    return n;
   }
 
   UniqueFd fd_;
   std::uint64_t size_;
   std::unique_ptr<char[]> buffer_;
+  std::string path_;  // for messages
   std::uint64_t bufferStart_ = 0;
   std::size_t bufferLength_ = 0;
   std::uint64_t position_ = 0;
@@ -121,17 +148,22 @@ SAFile Open(const char* path, const char* access) noexcept {
     errno = EACCES;
     return nullptr;
   }
-  // A FIFO or a device is refused before a byte is read.
+  // A FIFO or a device is refused before a byte is read. A missing file is
+  // shapelib's to report, as it tries another spelling of its name.
   OpenedInput input = OpenRegularInput(path);
   struct stat st {};
-  if (!input.fd.IsOpen() || ::fstat(input.fd.Get(), &st) != 0) {
+  if (input.fd.IsOpen() && ::fstat(input.fd.Get(), &st) != 0) input.error = errno;
+  if (input.error != 0 || !input.fd.IsOpen()) {
+    if (input.error != ENOENT && input.error != ENOTDIR) {
+      NoteFailure(input.error, IoOperation::kOpen, path);
+    }
     if (input.error != 0) errno = input.error;
     return nullptr;
   }
   try {
     auto file = std::make_unique<BufferedReadFile>(
         std::move(input.fd), static_cast<std::uint64_t>(st.st_size),
-        std::make_unique_for_overwrite<char[]>(BufferedReadFile::kBufferSize));
+        std::make_unique_for_overwrite<char[]>(BufferedReadFile::kBufferSize), path);
     return reinterpret_cast<SAFile>(file.release());
   } catch (const std::bad_alloc&) {
     errno = ENOMEM;
@@ -173,6 +205,16 @@ int Close(SAFile file) {
 }
 
 }  // namespace
+
+void ForgetReadFailure() noexcept {
+  noted.error = 0;
+}
+
+void RaiseReadFailure() {
+  if (noted.error == 0) return;
+  const int err = std::exchange(noted.error, 0);
+  throw EInOutError::FromErrno(err, noted.operation, noted.path);
+}
 
 void SetBufferedReadHooks(SAHooks& hooks) {
   hooks.FOpen = Open;

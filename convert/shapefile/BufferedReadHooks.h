@@ -8,6 +8,16 @@
 
 namespace dravik {
 
+// shapelib tells of a file that cannot be opened or read only by a null
+// handle, a null record or a null value, the same as of a damaged file. The
+// hooks note on each thread the first of their system calls that failed
+// there (an open other than of a missing file, a read), so that the caller
+// reports that cause, the errno and the file, instead of damage.
+// Forgets what was noted on this thread: called before the shapelib call.
+void ForgetReadFailure() noexcept;
+// Raises EInOutError for the failure noted on this thread since, if any.
+void RaiseReadFailure();
+
 // Sets the file hooks of `hooks` (open, read, seek, tell, close; write fails
 // and flush has nothing to do). Files open only for reading: any other access mode fails as
 // shapelib expects from its default hooks, with a null file.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "convert/ConversionError.h"
+#include "convert/shapefile/ShapefileParts.h"
 #include "rtl/InOutError.h"
 
 namespace dravik {
@@ -20,8 +21,7 @@ struct FreeDeleter {
 
 // The main file as shapelib finds it: the lower-case extension first.
 std::string MainFilePath(const std::string& baseName) {
-  for (const char* ext : {".shp", ".SHP"}) {
-    const std::string path = baseName + ext;
+  for (const std::string& path : PartPaths(baseName, ".shp")) {
     if (::access(path.c_str(), F_OK) == 0) return path;
   }
   throw EConversionError("シェープファイルを開けません", baseName + ".shp");

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "convert/ConversionError.h"
+#include "convert/shapefile/BufferedReadHooks.h"
 #include "convert/shapefile/RestoredIndex.h"
+#include "convert/shapefile/ShapefileParts.h"
 #include "convert/shapefile/ShapelibHandles.h"
 
 namespace dravik {
@@ -15,11 +17,9 @@ constexpr std::uint64_t kHeaderBytes = 100;
 
 // The main file's size, found as shapelib finds the file.
 std::uint64_t MainFileBytes(const std::string& baseName) {
-  for (const char* extension : {".shp", ".SHP"}) {
+  for (const std::string& path : PartPaths(baseName, ".shp")) {
     struct stat st {};
-    if (::stat((baseName + extension).c_str(), &st) == 0) {
-      return static_cast<std::uint64_t>(st.st_size);
-    }
+    if (::stat(path.c_str(), &st) == 0) return static_cast<std::uint64_t>(st.st_size);
   }
   return 0;
 }
@@ -73,7 +73,7 @@ ShpHandlePtr OpenShapes(const std::string& baseName, bool restoreIndex) {
 
 ShapeFile::ShapeFile(const std::string& baseName, bool restoreIndex)
     : handles_(std::make_unique<Handles>(Handles{OpenShapes(baseName, restoreIndex), nullptr})),
-      indexPath_(baseName + ".shx"),
+      indexPath_(FindPart(baseName, ".shx")),
       recordRoom_(std::max(MainFileBytes(baseName), kHeaderBytes) - kHeaderBytes) {}
 
 ShapeFile::~ShapeFile() = default;
@@ -94,8 +94,10 @@ const ShapeRecord* ShapeFile::Read(std::int32_t recordIndex) {
   // The handle reuses one shape's memory for every record: the shape before
   // goes first.
   handles_->shape.reset();
+  ForgetReadFailure();
   handles_->shape.reset(SHPReadObject(handles_->shp.get(), recordIndex));
   const SHPObject* shape = handles_->shape.get();
+  if (shape == nullptr) RaiseReadFailure();
   if (shape == nullptr || shape->nVertices < 0 || shape->nParts < 0) return nullptr;
   // Writers store the records end to end, so records that take more bytes
   // together than the file holds share some: whatever their order, a run

@@ -32,7 +32,8 @@ class ShapeFile {
   ShapefileInfo Info() const;
 
   // Record `recordIndex`'s shape, valid until the next Read; null when it
-  // cannot be read. Raises EConversionError naming the index when the
+  // cannot be read. Raises EInOutError when a read of the main file or the
+  // index failed (an I/O error: ForgetReadFailure), and EConversionError naming the index when the
   // records read so far need more bytes than the main file holds: the index
   // then points records at one another's bytes, which could turn a small
   // file into a drawing of any size.

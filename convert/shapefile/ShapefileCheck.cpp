@@ -8,12 +8,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "convert/ConversionError.h"
 #include "convert/MissingIndexFile.h"
+#include "convert/shapefile/ShapefileParts.h"
 #include "rtl/FdIo.h"
 #include "rtl/InOutError.h"
+#include "rtl/InputFile.h"
 #include "rtl/UniqueFd.h"
 
 namespace dravik {
@@ -24,36 +28,34 @@ constexpr std::int64_t kIndexEntrySize = 8;
 constexpr std::int64_t kBoundsOffset = 36;  // X min, Y min, X max, Y max
 constexpr std::int64_t kTableHeaderSize = 32;
 
-// A file opened read-only for the checks, closed on every path. A FIFO or a
-// device opens without waiting for a writer, and Size() tells it apart.
+// A file opened read-only for the checks, closed on every path: a regular
+// file, as shapelib's hooks open only those.
 class InputFile {
  public:
-  explicit InputFile(std::string path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
-        error_(fd_.IsOpen() ? 0 : errno),
-        path_(std::move(path)) {}
+  InputFile() = default;
+  InputFile(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
 
   bool IsOpen() const { return fd_.IsOpen(); }
-  // Why it could not be opened (errno).
-  int Error() const { return error_; }
   const std::string& Path() const { return path_; }
 
-  // The size of a regular file; -1 for anything else.
   std::int64_t Size() const {
     struct stat st {};
-    if (::fstat(fd_.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (::fstat(fd_.Get(), &st) != 0)
+      throw EInOutError::FromErrno(errno, IoOperation::kRead, path_);
     return st.st_size;
   }
 
   // Reads exactly `n` bytes at `offset`; false when the file holds fewer.
+  // A failed read raises EInOutError: it is no damage of the file's.
   bool ReadAt(std::int64_t offset, unsigned char* out, std::size_t n) const {
-    return PreadAll(SystemFdCalls(), fd_.Get(), reinterpret_cast<char*>(out), n,
-                    static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+    const ssize_t read = PreadAll(InputCalls(), fd_.Get(), reinterpret_cast<char*>(out), n,
+                                  static_cast<off_t>(offset));
+    if (read < 0) throw EInOutError::FromErrno(errno, IoOperation::kRead, path_);
+    return read == static_cast<ssize_t>(n);
   }
 
  private:
   UniqueFd fd_;
-  int error_;
   std::string path_;
 };
 
@@ -64,18 +66,33 @@ bool IsMissing(int err) {
   return err == ENOENT || err == ENOTDIR;
 }
 
-// shapelib tries the lower-case extension first, then the upper-case one.
-InputFile OpenAsShapelibDoes(const std::string& baseName, const char* lower, const char* upper) {
-  InputFile lowerCase(baseName + lower);
-  if (lowerCase.IsOpen()) return lowerCase;
-  InputFile upperCase(baseName + upper);
-  if (upperCase.IsOpen()) return upperCase;
-  for (const InputFile* file : {&lowerCase, &upperCase}) {
-    if (!IsMissing(file->Error())) {
-      throw EInOutError::FromErrno(file->Error(), IoOperation::kOpen, file->Path());
+// The part `extension` as shapelib finds it (PartPaths: a spelling that is
+// no regular file is passed over, as shapelib's hooks pass it over); closed
+// when neither spelling is there. One that is there but is no regular file
+// (a FIFO, a device, a folder), which shapelib could not open either, is
+// refused naming it, `what` (its role) first: shapelib would tell only that
+// the main file cannot be opened.
+InputFile OpenAsShapelibDoes(const std::string& baseName, std::string_view extension,
+                             const std::string& what) {
+  int error = 0;
+  std::string errorPath;
+  std::string irregularPath;
+  for (const std::string& path : PartPaths(baseName, extension)) {
+    OpenedInput input = OpenRegularInput(path);
+    if (input.regular) return InputFile(std::move(input.fd), path);
+    if (input.error == 0 && irregularPath.empty()) irregularPath = path;
+    if (input.error != 0 && !IsMissing(input.error) && error == 0) {
+      error = input.error;
+      errorPath = path;
     }
   }
-  return upperCase;
+  if (error != 0) throw EInOutError::FromErrno(error, IoOperation::kOpen, errorPath);
+  if (irregularPath.empty()) return InputFile();
+  struct stat st {};
+  if (::stat(irregularPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    throw EInOutError::FromErrno(EISDIR, IoOperation::kOpen, irregularPath);
+  }
+  throw EConversionError(what + "が通常のファイルではありません", irregularPath);
 }
 
 std::uint32_t BigEndian32(const unsigned char* p) {
@@ -140,17 +157,17 @@ void CheckShapefileBeforeOpening(const std::string& baseName, bool indexRestored
   // Without the main file shapelib gives no handle, and the run says so. One
   // file is open at a time.
   {
-    const InputFile shapes = OpenAsShapelibDoes(baseName, ".shp", ".SHP");
+    const InputFile shapes = OpenAsShapelibDoes(baseName, ".shp", "シェープファイル");
     if (!shapes.IsOpen()) return;
     CheckBounds(shapes);
   }
   if (!indexRestored) {
     // shapelib would report a missing index as if the main file were missing.
-    const InputFile index = OpenAsShapelibDoes(baseName, ".shx", ".SHX");
+    const InputFile index = OpenAsShapelibDoes(baseName, ".shx", "インデックスファイル (.shx) ");
     if (!index.IsOpen()) throw EMissingIndexFile(baseName + ".shx");
     CheckIndexLength(index);
   }
-  const InputFile table = OpenAsShapelibDoes(baseName, ".dbf", ".DBF");
+  const InputFile table = OpenAsShapelibDoes(baseName, ".dbf", "属性テーブル");
   if (table.IsOpen()) CheckTableLength(table);
 }
 

@@ -1,10 +1,8 @@
 #include "convert/shapefile/ShapelibHandles.h"
 
-#include <cerrno>
-
 #include "convert/ConversionError.h"
 #include "convert/shapefile/BufferedReadHooks.h"
-#include "rtl/InOutError.h"
+#include "convert/shapefile/ShapefileParts.h"
 #include "rtl/NumberParse.h"
 
 namespace dravik {
@@ -28,25 +26,20 @@ SAHooks ReadHooks() {
   return hooks;
 }
 
-// shapelib gives no reason when it gives no handle; the errno of a file that
-// could not be opened for want of descriptors survives it. That, not the
-// format, is then the cause to report.
-void RaiseIfOutOfFileHandles(int err, const std::string& path) {
-  if (err == EMFILE || err == ENFILE) throw EInOutError::FromErrno(err, IoOperation::kOpen, path);
-}
-
 }  // namespace
 
 ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath) {
-  std::string path = shownPath.empty() ? baseName + ".shp" : shownPath;
   SAHooks hooks = ReadHooks();
-  errno = 0;
+  ForgetReadFailure();
   // "l": each record's index entry is read from the .shx when the record is,
   // instead of the whole index into memory at once before the first record.
   ShpHandlePtr handle(SHPOpenLL((baseName + ".shp").c_str(), "rbl", &hooks));
   if (!handle) {
-    RaiseIfOutOfFileHandles(errno, path);
-    throw EConversionError("シェープファイルを開けません", path);
+    // A file that could not be opened or read (no file handle left, a
+    // read error), not the format, is then the cause to report.
+    RaiseReadFailure();
+    throw EConversionError("シェープファイルを開けません",
+                           shownPath.empty() ? FindPart(baseName, ".shp") : shownPath);
   }
   // The run releases each shape before it reads the next, so the library may
   // reuse one shape's memory for every record instead of allocating anew.
@@ -55,13 +48,12 @@ ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& 
 }
 
 DbfHandlePtr OpenShapelibTable(const std::string& baseName) {
-  std::string path = baseName + ".dbf";
   SAHooks hooks = ReadHooks();
-  errno = 0;
-  DbfHandlePtr handle(DBFOpenLL(path.c_str(), "rb", &hooks));
+  ForgetReadFailure();
+  DbfHandlePtr handle(DBFOpenLL((baseName + ".dbf").c_str(), "rb", &hooks));
   if (!handle) {
-    RaiseIfOutOfFileHandles(errno, path);
-    throw EConversionError("属性テーブルを開けません", path);
+    RaiseReadFailure();
+    throw EConversionError("属性テーブルを開けません", FindPart(baseName, ".dbf"));
   }
   return handle;
 }

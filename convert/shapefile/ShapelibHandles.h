@@ -24,13 +24,15 @@ struct ShapeDestroyer {
 };
 using ShapePtr = std::unique_ptr<SHPObject, ShapeDestroyer>;
 
-// Opens `baseName` + ".shp" (and its index) read-only; raises EConversionError
-// naming the file (`shownPath`, when given, instead) when shapelib gives no
-// handle.
+// Opens `baseName` + ".shp" (and its index) read-only; raises EInOutError
+// when one of them could not be opened or read (ForgetReadFailure), else
+// EConversionError naming the main file (`shownPath`, when given, instead)
+// when shapelib gives no handle.
 ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath = {});
 
-// Opens `baseName` + ".dbf" read-only; raises EConversionError naming the file
-// when shapelib gives no handle.
+// Opens `baseName` + ".dbf" read-only; raises EInOutError when it could not
+// be opened or read, else EConversionError naming the file when shapelib
+// gives no handle.
 DbfHandlePtr OpenShapelibTable(const std::string& baseName);
 
 }  // namespace dravik

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "convert/shapefile/ShapefileParts.h"
 #include "rtl/FdIo.h"
 #include "rtl/InputFile.h"
 
@@ -14,8 +15,8 @@ constexpr std::size_t kChunkBytes = 128 * 1024;
 constexpr std::size_t kHeaderFacts = 12;
 
 UniqueFd OpenTable(const std::string& baseName) {
-  for (const char* extension : {".dbf", ".DBF"}) {
-    OpenedInput input = OpenRegularInput(baseName + extension);
+  for (const std::string& path : PartPaths(baseName, ".dbf")) {
+    OpenedInput input = OpenRegularInput(path);
     if (input.fd.IsOpen()) return std::move(input.fd);
   }
   return UniqueFd();
@@ -33,7 +34,7 @@ void TableRows::Open() {
   opened_ = true;
   file_ = OpenTable(baseName_);
   unsigned char header[kHeaderFacts];
-  if (!file_.IsOpen() || PreadAll(SystemFdCalls(), file_.Get(), reinterpret_cast<char*>(header),
+  if (!file_.IsOpen() || PreadAll(InputCalls(), file_.Get(), reinterpret_cast<char*>(header),
                                   sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
     return;
   }
@@ -50,7 +51,7 @@ const char* TableRows::ReadAhead(std::int32_t row) {
       std::max<std::size_t>(kChunkBytes / rowBytes_, 1), std::int64_t{rowCount_} - row));
   chunk_.resize(static_cast<std::size_t>(count) * rowBytes_);
   const auto at = static_cast<off_t>(headerBytes_ + std::int64_t{row} * std::int64_t(rowBytes_));
-  const ssize_t read = PreadAll(SystemFdCalls(), file_.Get(), chunk_.data(), chunk_.size(), at);
+  const ssize_t read = PreadAll(InputCalls(), file_.Get(), chunk_.data(), chunk_.size(), at);
   const auto rows =
       read > 0 ? static_cast<std::int32_t>(static_cast<std::size_t>(read) / rowBytes_) : 0;
   if (rows == 0) return nullptr;

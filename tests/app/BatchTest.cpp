@@ -258,6 +258,40 @@ TEST_F(BatchTest, TwoShapefilesOfOneDrawingAreRefusedBeforeAnythingIsCreated) {
   }
 }
 
+// The window's batch is checked as the command line's (FindBatchClash): a
+// link in the drawings' folder to a file that another shapefile of the batch
+// is read from, or to nothing where another drawing goes, is refused before
+// anything is converted.
+TEST_F(BatchTest, ALinkInTheFolderToAnInputOrAnotherDrawingIsRefused) {
+  const struct {
+    const char* what;
+    std::string linkTarget;
+    std::string box;
+  } cases[] = {
+      {"to another shapefile's table", dir_ / "rivers.dbf",
+       "出力先が " + dir_ / "rivers.dbf" + " と同じファイルです: " + dir_ / "out/roads.dxf."},
+      {"to nothing where another drawing goes", "rivers.dxf",
+       "同じ DXF ファイルになります（" + dir_ / "roads.shp" + " と " + dir_ / "rivers.shp" +
+           "）: " + dir_ / "out/rivers.dxf."},
+  };
+  const std::string table = test::ReadFile(dir_ / "rivers.dbf");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "out/roads.dxf");
+    std::filesystem::create_symlink(c.linkTarget, dir_ / "out/roads.dxf");
+    const std::unique_ptr<TDravikF> window = Window();
+    window->ChooseShapefiles({Q(dir_ / "roads.shp"), Q(dir_ / "rivers.shp")});
+    window->Edit2.setText(Q(dir_ / "out"));
+    const std::vector<QString> boxes = Convert(*window, Ok);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], Q(c.box));
+    EXPECT_EQ(window->Memo1.toPlainText(), QStringLiteral("開始"));
+    EXPECT_EQ(test::ReadFile(dir_ / "rivers.dbf"), table);
+    EXPECT_FALSE(test::FileExists(dir_ / "out/rivers.dxf"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "out/roads.dxf"));
+  }
+}
+
 TEST_F(BatchTest, OneStopEndsTheBatchAndLeavesTheRestUnstarted) {
   test::HeldConvert held;
   const std::unique_ptr<TDravikF> window = Window(held.Function());

@@ -1,12 +1,19 @@
 // The detail settings dialog: each setting reaches the run's options, and
 // they persist between program starts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <shapefil.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/DravikU.h"
@@ -200,6 +207,49 @@ TEST_F(DetailOptionsTest, SettingsSurviveARestartButTheBoxesStartEmpty) {
   // A hand-edited file with numbers the run refuses gives the defaults.
   test::WriteFile(settings_, "[drawing]\nscale=-3\npointCircleRadius=abc\n");
   EXPECT_EQ(TDravikF(ConvertShapefile, Q(settings_)).Options(), DetailOptions());
+}
+
+// The settings file is opened as every input is: a FIFO there (or a device,
+// a folder) is not opened at all. The window starts at once with the
+// defaults and says in its log why; what the dialog sets then applies to the
+// runs but is not written there, and nothing waits for a writer.
+TEST_F(DetailOptionsTest, SettingsFileThatIsNoRegularFileIsPassedOverWithAWarning) {
+  std::filesystem::create_directories(dir_ / "settings");
+  ASSERT_EQ(::mkfifo(settings_.c_str(), 0600), 0);
+  // Should the window wait for the FIFO's writer, one that writes nothing
+  // comes every two seconds: the test then fails instead of hanging.
+  std::jthread writer([this](const std::stop_token& stop) {
+    for (int tick = 1; !stop.stop_requested(); ++tick) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (tick % 200 != 0) continue;
+      const int fd = ::open(settings_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+    }
+  });
+  QElapsedTimer clock;
+  clock.start();
+  const std::unique_ptr<TDravikF> window = Window();
+  EXPECT_LT(clock.elapsed(), 1000) << "the window waited for the settings file";
+  EXPECT_EQ(window->Options(), DetailOptions());
+  EXPECT_EQ(window->Memo1.toPlainText(),
+            QStringLiteral("開始\n警告：設定ファイルが通常のファイルではないので、詳細設定は読みも"
+                           "保存もしません。既定の設定で始めます: ") +
+                Q(settings_));
+  clock.restart();
+  SetOptions(*window, [](TOptionsF& d) { d.ScaleEdit.setText("1000"); });
+  EXPECT_LT(clock.elapsed(), 1000) << "saving waited for the settings file";
+  EXPECT_EQ(Convert(*window).scale, 1000.0);
+  EXPECT_TRUE(std::filesystem::is_fifo(settings_));
+
+  // A device is passed over alike; a folder too.
+  for (const std::string& other : {std::string("/dev/zero"), dir_.Path()}) {
+    std::filesystem::remove(settings_);
+    std::filesystem::create_symlink(other, settings_);
+    const TDravikF restarted(ConvertShapefile, Q(settings_));
+    EXPECT_EQ(restarted.Options(), DetailOptions()) << other;
+    EXPECT_TRUE(restarted.Memo1.toPlainText().contains(QStringLiteral("通常のファイルではない")))
+        << other;
+  }
 }
 
 // A UTF-8 table that declares nothing reads as Shift-JIS: choosing UTF-8 in

@@ -22,6 +22,7 @@
 #include "tests/support/ProcessGuards.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UntouchedFile.h"
 
 namespace dravik::test {
 namespace {
@@ -509,6 +510,80 @@ TEST_F(DravikConvert, OutputDirRefusesTwoDrawingsThatAreOneFile) {
   // The file made to ask the folder is gone again; the link stays.
   EXPECT_FALSE(FileExists(dir_ / "drawings/roads.dxf"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "drawings/alias.dxf"));
+}
+
+// Each drawing of a batch is checked against every file that any shapefile
+// of the batch is read from, not only its own: a link in the output folder
+// to another shapefile's table would have the first drawing replace it
+// before the second shapefile is read.
+TEST_F(DravikConvert, OutputDirRefusesADrawingThatIsAnotherShapefilesInput) {
+  ASSERT_EQ(::mkdir((dir_ / "drawings").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir_ / "other").c_str(), 0700), 0);
+  for (const char* extension : {".shp", ".shx", ".dbf"}) {
+    WriteFile(dir_ / (std::string("other/lakes") + extension),
+              ReadFile(dir_ / (std::string("roads") + extension)));
+  }
+  WriteFile(dir_ / "other/lakes.PRJ", "GEOGCS[\"GCS_JGD_2011\"]");
+  for (const char* input : {"other/lakes.dbf", "other/lakes.PRJ", "other/lakes.shx"}) {
+    std::filesystem::remove(dir_ / "drawings/roads.dxf");
+    ASSERT_EQ(::symlink((dir_ / input).c_str(), (dir_ / "drawings/roads.dxf").c_str()), 0);
+    const std::string before = ReadFile(dir_ / input);
+    const Result r = Run("--output-dir " + Quoted("drawings") + " " + Quoted("roads.shp") + " " +
+                         Quoted("other/lakes.shp"));
+    EXPECT_EQ(r.exitCode, 2) << input;
+    EXPECT_EQ(r.err.rfind("dravik-convert: --output-dir: would write a drawing over a file it "
+                          "reads: " +
+                              dir_ / "roads.shp" + " -> " + dir_ / "drawings/roads.dxf = " +
+                              dir_ / input + " (" + dir_ / "other/lakes.shp" + ")\n",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_EQ(ReadFile(dir_ / input), before) << input;
+    EXPECT_FALSE(FileExists(dir_ / "drawings/lakes.dxf")) << input;
+  }
+}
+
+// A link to nothing in the output folder leads the drawing to where it
+// points: to another drawing of the batch, both would be written there and
+// one lost. Such a link counts as the file it points to.
+TEST_F(DravikConvert, OutputDirRefusesALinkToNothingThatLeadsToAnotherDrawing) {
+  ASSERT_EQ(::mkdir((dir_ / "drawings").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir_ / "other").c_str(), 0700), 0);
+  for (const char* extension : {".shp", ".shx", ".dbf"}) {
+    WriteFile(dir_ / (std::string("other/lakes") + extension),
+              ReadFile(dir_ / (std::string("roads") + extension)));
+  }
+  ASSERT_EQ(::symlink("lakes.dxf", (dir_ / "drawings/roads.dxf").c_str()), 0);
+  const Result r = Run("--output-dir " + Quoted("drawings") + " " + Quoted("roads.shp") + " " +
+                       Quoted("other/lakes.shp"));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.rfind("dravik-convert: --output-dir: would write the same drawing: " +
+                            dir_ / "roads.shp" + ", " + dir_ / "other/lakes.shp" + " -> " +
+                            dir_ / "drawings/roads.dxf = " + dir_ / "drawings/lakes.dxf\n",
+                        0),
+            0u)
+      << r.err;
+  // The file made where the link points is gone again; the link stays.
+  EXPECT_FALSE(FileExists(dir_ / "drawings/lakes.dxf"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "drawings/roads.dxf"));
+}
+
+// /dev/stdout is written as it is named, whatever standard output is: a pipe
+// gets the drawing, a file it was redirected into holds it, and nothing
+// named /dev/stdout.dxf is created.
+TEST_F(DravikConvert, DevStdoutTakesTheDrawingWhereverStandardOutputGoes) {
+  const UntouchedFile beside("/dev/stdout.dxf");
+  Run("--quiet " + Quoted("roads") + " " + Quoted("file.dxf"));
+  const std::string drawing = ReadFile(dir_ / "file.dxf");
+  ASSERT_FALSE(drawing.empty());
+  const std::string command = "env XDG_CACHE_HOME='" + dir_.Path() + "/cache' '" + DRAVIK_CONVERT +
+                              "' --quiet " + Quoted("roads") +
+                              " /dev/stdout 2>/dev/null </dev/null";
+  EXPECT_EQ(std::system((command + " >" + Quoted("redirected")).c_str()), 0);
+  EXPECT_EQ(ReadFile(dir_ / "redirected"), drawing);
+  EXPECT_EQ(std::system((command + " | cat >" + Quoted("piped")).c_str()), 0);
+  EXPECT_EQ(ReadFile(dir_ / "piped"), drawing);
+  EXPECT_TRUE(beside.Untouched()) << "/dev/stdout.dxf";
 }
 
 // A file-size limit (ulimit -f) fails the run with its message and exit

@@ -81,19 +81,22 @@ Outcome Fails(const std::string& message, const std::string& file = "") {
 
 const std::string kCannotOpenShp = "シェープファイルを開けません: ";
 const std::string kCannotOpenDbf = "属性テーブルを開けません: ";
+// A folder in a file's place is named as what it is.
+const std::string kIsAFolder = "ファイルではなくフォルダです: ";
 const std::string kDamaged = "シェープファイルが壊れています: ";
 const std::string kDamagedTable = "属性テーブルが壊れています: ";
 // Doubles as the file holds them: little-endian.
 const std::string kNaN("\x00\x00\x00\x00\x00\x00\xF8\x7F", 8);
 const std::string kPlusInf("\x00\x00\x00\x00\x00\x00\xF0\x7F", 8);
+// The record of index `record`, counted from 1 as a person reads it.
 std::string NotANumber(int record) {
-  return "レコード " + std::to_string(record) + " の座標が数ではありません: ";
+  return "レコード " + std::to_string(record + 1) + " の座標が数ではありません: ";
 }
 std::string NotAsciiCompatible(const std::string& encoding) {
   return "属性テーブルの文字コード " + encoding + " は ASCII と互換でないため使えません: ";
 }
 std::string CannotRead(int record) {
-  return "レコード " + std::to_string(record) + " を読み込めません: ";
+  return "レコード " + std::to_string(record + 1) + " を読み込めません: ";
 }
 
 struct DamageCase {
@@ -160,7 +163,7 @@ const DamageCase kCases[] = {
     {"first part not at vertex 0",
      [](const Files& f) { PatchFile(f.shp, kShpRecord0Starts, LittleEndian32(2)); }, Completes(2)},
     {"shp is a folder", [](const Files& f) { ReplaceWithFolder(f.shp); },
-     Fails(kCannotOpenShp, ".shp")},
+     Fails(kIsAFolder, ".shp")},
     {"shp NaN X in a record",
      [](const Files& f) { PatchFile(f.shp, kShpRecord1Vertices + 16, kNaN); },
      Fails(NotANumber(1), ".shp")},
@@ -177,7 +180,7 @@ const DamageCase kCases[] = {
      Fails("インデックスファイル (.shx) が見つかりません: ", ".shx")},
     {"shx empty", [](const Files& f) { TruncateFile(f.shx, 0); }, Fails(kCannotOpenShp, ".shp")},
     {"shx is a folder", [](const Files& f) { ReplaceWithFolder(f.shx); },
-     Fails(kCannotOpenShp, ".shp")},
+     Fails(kIsAFolder, ".shx")},
     {"shx wrong file code", [](const Files& f) { PatchFile(f.shx, 0, BigEndian32(0x12345678)); },
      Fails(kCannotOpenShp, ".shp")},
     {"shx offset past the end of shp",
@@ -240,7 +243,7 @@ const DamageCase kCases[] = {
      Fails(kCannotOpenDbf, ".dbf")},
     {"dbf empty", [](const Files& f) { TruncateFile(f.dbf, 0); }, Fails(kCannotOpenDbf, ".dbf")},
     {"dbf is a folder", [](const Files& f) { ReplaceWithFolder(f.dbf); },
-     Fails(kCannotOpenDbf, ".dbf")},
+     Fails(kIsAFolder, ".dbf")},
     {"dbf fewer rows than shapes",
      [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(1)); }, Completes(2)},
     {"dbf no rows", [](const Files& f) { PatchFile(f.dbf, kDbfRowCount, LittleEndian32(0)); },

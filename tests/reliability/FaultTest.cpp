@@ -269,7 +269,7 @@ const std::vector<Fault>& AllFaults() {
       {"damaged record late in the file",
        [](Faults& f) {
          const RunResult run = GuardedConvert(f.in_, f.Options("late"));
-         EXPECT_EQ(run.error, "レコード " + std::to_string(kRecords - 1) +
+         EXPECT_EQ(run.error, "レコード " + std::to_string(kRecords) +
                                   " を読み込めません: " + f.in_ + "/late.shp");
          // The trace of a failed run holds the records before the failure.
          EXPECT_EQ(CrLfLines(ReadFile(f.trace_)).size(), static_cast<std::size_t>(kRecords - 1));

@@ -12,13 +12,18 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "convert/run/ConvertShapefile.h"
+#include "rtl/TextFileWriter.h"
 #include "tests/reliability/RunGuard.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UntouchedFile.h"
 
 namespace dravik::test {
 namespace {
@@ -35,6 +40,8 @@ struct Paths {
   std::string read;
   // The write end of a pipe that holds a reader back until the run is over.
   int release = -1;
+  // A file beside the target that the run must not create.
+  std::optional<UntouchedFile> beside;
   // Set a moment after the run starts, for a case that waits until stopped.
   std::atomic<bool> stop{false};
   std::jthread stopper;
@@ -93,6 +100,33 @@ std::string Dxf(const Paths& p) {
   return p.options.dxfPath;
 }
 
+// A process that reads the FIFO at the drawing's path into `read`.
+void ReadFifo(Paths& p) {
+  p.read = p.in + "/../read.dxf";
+  p.reader = ::fork();
+  if (p.reader == 0) {
+    WriteFile(p.read, ReadFile(Dxf(p)));
+    ::_exit(0);
+  }
+}
+
+// A drawing of lines several times larger than the writer's buffer, the one
+// of index `notANumber` (unless -1) with an X that is no number.
+constexpr int kManyLines = 6000;
+void ManyLines(const std::string& base, int notANumber) {
+  ShapefileBuilder b(base, SHPT_ARC);
+  b.AddField("NAME", FTString, 8);
+  for (int i = 0; i < kManyLines; ++i) {
+    const double x = i == notANumber ? std::numeric_limits<double>::quiet_NaN() : i;
+    b.AddShape({0}, {{x, 0}, {i + 1.0, double(i)}});
+  }
+}
+
+class NoLog : public ConversionLog {
+ public:
+  void AppendLine(const std::string&) override {}
+};
+
 mode_t PermissionBits(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
@@ -147,12 +181,33 @@ std::string ForeignFolder(const Paths& p) {
 
 const PathCase kCases[] = {
     // Inputs that are FIFOs: opening one for reading would wait for a writer.
+    // Each is named as what it is, not as the main file that cannot be opened.
     {"shp is a FIFO", [](Paths& p) { MakeFifo(p.base + ".shp"); },
-     [](const Paths& p) { return "シェープファイルを開けません: " + p.base + ".shp"; }},
+     [](const Paths& p) {
+       return "シェープファイルが通常のファイルではありません: " + p.base + ".shp";
+     }},
     {"shx is a FIFO", [](Paths& p) { MakeFifo(p.base + ".shx"); },
-     [](const Paths& p) { return "シェープファイルを開けません: " + p.base + ".shp"; }},
+     [](const Paths& p) {
+       return "インデックスファイル (.shx) が通常のファイルではありません: " + p.base + ".shx";
+     }},
+    {"shx is a FIFO, SHX a file",
+     [](Paths& p) {
+       fs::rename(p.base + ".shx", p.base + ".SHX");
+       MakeFifo(p.base + ".shx");
+     },
+     Converts},
     {"dbf is a FIFO", [](Paths& p) { MakeFifo(p.base + ".dbf"); },
-     [](const Paths& p) { return "属性テーブルを開けません: " + p.base + ".dbf"; }},
+     [](const Paths& p) {
+       return "属性テーブルが通常のファイルではありません: " + p.base + ".dbf";
+     }},
+    {"shx linked to /dev/zero",
+     [](Paths& p) {
+       fs::remove(p.base + ".shx");
+       fs::create_symlink("/dev/zero", p.base + ".shx");
+     },
+     [](const Paths& p) {
+       return "インデックスファイル (.shx) が通常のファイルではありません: " + p.base + ".shx";
+     }},
     {"cpg is a FIFO", [](Paths& p) { MakeFifo(p.base + ".cpg"); }, Converts},
     {"cpg linked to /dev/zero", [](Paths& p) { fs::create_symlink("/dev/zero", p.base + ".cpg"); },
      Converts},
@@ -221,18 +276,64 @@ const PathCase kCases[] = {
     {"FIFO as target with a reader",
      [](Paths& p) {
        MakeFifo(Dxf(p));
-       p.read = p.in + "/../read.dxf";
-       p.reader = ::fork();
-       if (p.reader == 0) {
-         WriteFile(p.read, ReadFile(Dxf(p)));
-         ::_exit(0);
-       }
+       ReadFifo(p);
      },
      Converts,
      [](const Paths& p) {
        EXPECT_TRUE(fs::is_fifo(Dxf(p)));
        ExpectWholeDrawing(ReadFile(p.read));
      }},
+    // A FIFO or a device is written as it is named: its extension does not
+    // become .dxf (that would create a file beside it, in /dev too).
+    {"FIFO named without .dxf as target with a reader",
+     [](Paths& p) {
+       p.options.dxfPath = p.out + "/pipe";
+       MakeFifo(Dxf(p));
+       ReadFifo(p);
+     },
+     Converts,
+     [](const Paths& p) {
+       EXPECT_FALSE(fs::exists(p.out + "/pipe.dxf"));
+       ExpectWholeDrawing(ReadFile(p.read));
+     }},
+    {"/dev/null as target",
+     [](Paths& p) {
+       p.options.dxfPath = "/dev/null";
+       p.beside.emplace("/dev/null.dxf");
+     },
+     Converts, [](const Paths& p) { EXPECT_TRUE(p.beside->Untouched()) << "/dev/null.dxf"; }},
+    // The header's extents of a scaled drawing are known only at its end:
+    // a FIFO gets the drawing once they are in, the same bytes as a file.
+    {"FIFO as target of a scaled drawing larger than a buffer, with a reader",
+     [](Paths& p) {
+       ManyLines(p.base, -1);
+       p.options.scale = 2;
+       MakeFifo(Dxf(p));
+       ReadFifo(p);
+     },
+     Converts,
+     [](const Paths& p) {
+       ConversionOptions intoFile = p.options;
+       intoFile.dxfPath = p.out + "/file.dxf";
+       NoLog log;
+       ConvertShapefile(intoFile, log);
+       const std::string read = ReadFile(p.read);
+       EXPECT_GT(read.size(), 3 * TextFileWriter::kBufferSize);
+       EXPECT_TRUE(read == ReadFile(intoFile.dxfPath)) << "differs from the drawing in a file";
+     }},
+    // A run that fails passes its reader nothing at all, however much it
+    // had written: never a drawing that is then reported as failed.
+    {"FIFO as target of a run that fails late, with a reader",
+     [](Paths& p) {
+       ManyLines(p.base, kManyLines - 2);
+       MakeFifo(Dxf(p));
+       ReadFifo(p);
+     },
+     [](const Paths& p) {
+       return "レコード " + std::to_string(kManyLines - 1) +
+              " の座標が数ではありません: " + p.base + ".shp";
+     },
+     [](const Paths& p) { EXPECT_EQ(ReadFile(p.read), ""); }},
     // A FIFO waits for its reader, and a full one for room; a stop ends
     // either wait at once.
     {"FIFO as target without a reader, stopped",

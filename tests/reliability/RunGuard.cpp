@@ -94,8 +94,17 @@ bool EzdxfReads(const std::vector<std::string>& paths) {
   return std::system(command.c_str()) == 0;
 }
 
+// The drawing's file as the run names it: a FIFO, a device or a path in
+// /dev as it is given, anything else with the extension .dxf.
+std::string DrawingFile(const std::string& dxfPath) {
+  struct stat st {};
+  const bool special =
+      ::stat(dxfPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  return special || dxfPath.starts_with("/dev/") ? dxfPath : ChangeFileExt(dxfPath, ".dxf");
+}
+
 RunResult GuardedConvert(const std::string& inputFolder, const ConversionOptions& options) {
-  const std::string dxfPath = ChangeFileExt(options.dxfPath, ".dxf");
+  const std::string dxfPath = DrawingFile(options.dxfPath);
   const auto [outFolder, dxfName] = SplitFolderAndName(dxfPath);
   const std::string traceName = SplitFolderAndName(options.traceFilePath).second;
   RunResult result;

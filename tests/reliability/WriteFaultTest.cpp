@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <filesystem>
 #include <functional>
@@ -95,14 +97,13 @@ class HookLog : public ConversionLog {
   std::function<void()> onFirstLine_;
 };
 
-TEST_F(WriteFault, LinkToAFullDeviceFailsDuringTheRecordsAndTheLinkStays) {
+// A device gets the whole drawing at the run's end, once it is complete
+// (AtomicFileOutput): a full one fails the run then, after every record.
+TEST_F(WriteFault, LinkToAFullDeviceFailsWhenTheDrawingIsPassedOnAndTheLinkStays) {
   ASSERT_TRUE(LinkToFullDevice(dxf_));
   const RunResult run = Convert();
   EXPECT_EQ(run.error, kDiskFull + ": " + dxf_);
-  // Records were under way: their trace lines are there, not all of them.
-  const std::size_t traced = CrLfLines(ReadFile(trace_)).size();
-  EXPECT_GT(traced, 0u);
-  EXPECT_LT(traced, static_cast<std::size_t>(kRecords));
+  EXPECT_EQ(CrLfLines(ReadFile(trace_)).size(), static_cast<std::size_t>(kRecords));
   // The link is the user's: neither it nor the device was removed.
   EXPECT_TRUE(fs::is_symlink(dxf_));
   EXPECT_EQ(fs::read_symlink(dxf_), kFullDevice);
@@ -122,6 +123,29 @@ TEST_F(WriteFault, FileSizeLimitFailsDuringTheRecordsAndRemovesTheDrawing) {
   }
   EXPECT_FALSE(FileExists(dxf_));
   ExpectSecondRunSucceeds();
+}
+
+// A FIFO's drawing is written into a copy among the temporary files first,
+// and passed on only when it is whole: a full disk there fails the run naming
+// that folder, and the FIFO's reader gets nothing at all.
+TEST_F(WriteFault, FullDiskUnderAFifosCopyNamesTheFolderAndPassesNothing) {
+  ASSERT_EQ(::mkfifo(dxf_.c_str(), 0600), 0);
+  const std::string read = dir_ / "read.dxf";
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    WriteFile(read, ReadFile(dxf_));
+    ::_exit(0);
+  }
+  {
+    const ScopedSignalHandler noSignal(SIGXFSZ, SIG_IGN);
+    const ScopedResourceLimit limit(RLIMIT_FSIZE, 64 * 1024);
+    const RunResult run = Convert();
+    const char* tmp = std::getenv("TMPDIR");
+    EXPECT_EQ(run.error, kDiskFull + ": " + (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp"));
+  }
+  ASSERT_EQ(::waitpid(reader, nullptr, 0), reader);
+  EXPECT_EQ(ReadFile(read), "");
+  EXPECT_TRUE(fs::is_fifo(dxf_));
 }
 
 // The folder's sync fails once the new drawing has taken the old one's

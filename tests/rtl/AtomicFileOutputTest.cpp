@@ -1,9 +1,13 @@
 #include "rtl/AtomicFileOutput.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -100,6 +104,113 @@ TEST(AtomicFileOutput, FailedSyncRaisesBeforeTheRenameAndIsToldAfterIt) {
               1)
         << c.name;
   }
+}
+
+// A FIFO's reader at `path`, opened without waiting and read without waiting.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+  ~FifoReader() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // What is there to read now; `ended` tells whether the writer has gone.
+  std::string Take(bool& ended) {
+    std::string taken;
+    char block[4096];
+    ended = false;
+    for (;;) {
+      const ssize_t n = ::read(fd_, block, sizeof block);
+      if (n > 0) {
+        taken.append(block, static_cast<std::size_t>(n));
+        continue;
+      }
+      ended = n == 0;
+      return taken;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// A FIFO cannot be rewritten where it was written, nor replaced: the output
+// goes to a private copy, which may be written at any offset, and the FIFO
+// gets the whole of it at Commit() and nothing before. Without Commit() its
+// reader sees the end without a byte.
+TEST(AtomicFileOutput, FifoGetsTheWholeOutputAtCommitAndNothingWithout) {
+  for (const bool commit : {true, false}) {
+    TempDir dir;
+    const std::string fifo = dir / "drawing";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoReader reader(fifo);
+    bool ended = false;
+    {
+      AtomicFileOutput out = AtomicFileOutput::ForPath(fifo, AtomicFileOutput::Durability::kSynced);
+      ASSERT_EQ(WriteAll(out.Calls(), out.Fd(), "head ???? tail", 14), 0);
+      ASSERT_EQ(PwriteAll(out.Calls(), out.Fd(), "room", 4, 5), 0);
+      EXPECT_EQ(reader.Take(ended), "") << "passed on before Commit";
+      EXPECT_FALSE(ended);
+      if (commit) {
+        EXPECT_EQ(out.Commit(), 0);
+      }
+    }
+    EXPECT_EQ(reader.Take(ended), commit ? "head room tail" : "");
+    EXPECT_TRUE(ended);
+    // Nothing beside the FIFO, which stays one.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  }
+}
+
+// The copy lies in the folder of temporary files, unnamed: nothing is left
+// there however the output ends, and a failure to make it there names it.
+TEST(AtomicFileOutput, FifosCopyIsUnnamedInTheFolderOfTemporaryFiles) {
+  TempDir dir;
+  const std::string fifo = dir / "drawing";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "tmp");
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before != nullptr ? before : "";
+  ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  {
+    FifoReader reader(fifo);
+    AtomicFileOutput out = AtomicFileOutput::ForPath(fifo, AtomicFileOutput::Durability::kSynced);
+    EXPECT_EQ(out.WritePath(), dir / "tmp");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+  ::setenv("TMPDIR", (dir / "missing").c_str(), 1);
+  {
+    FifoReader reader(fifo);
+    try {
+      AtomicFileOutput::ForPath(fifo, AtomicFileOutput::Durability::kSynced);
+      ADD_FAILURE() << "no copy to make, and no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Path(), dir / "missing");
+    }
+  }
+  if (before != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+}
+
+TEST(AtomicFileOutput, IsWrittenInPlaceForFifosAndDevicesOnly) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  test::WriteFile(dir / "file", "");
+  std::filesystem::create_symlink("/dev/null", dir / "null");
+  EXPECT_TRUE(AtomicFileOutput::IsWrittenInPlace(dir / "fifo"));
+  EXPECT_TRUE(AtomicFileOutput::IsWrittenInPlace("/dev/null"));
+  EXPECT_TRUE(AtomicFileOutput::IsWrittenInPlace(dir / "null"));
+  EXPECT_FALSE(AtomicFileOutput::IsWrittenInPlace(dir / "file"));
+  EXPECT_FALSE(AtomicFileOutput::IsWrittenInPlace(dir.Path()));
+  EXPECT_FALSE(AtomicFileOutput::IsWrittenInPlace(dir / "missing"));
+  EXPECT_FALSE(AtomicFileOutput::IsWrittenInPlace(""));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "rtl/InOutError.h"
@@ -59,22 +60,26 @@ TEST(TextFileWriter, NotOpenIs103) {
 
 TEST(TextFileWriter, FullDiskRaisesWhenTheBufferIsHandedOver) {
   TempDir dir;
-  const std::string full = dir / "full.txt";
-  ASSERT_TRUE(test::LinkToFullDevice(full));
-  TextFileWriter out;
-  out.Create(full);
+  const test::ScriptedFdCalls calls({test::ScriptedFdCalls::Step::kFail}, ENOSPC);
+  TextFileWriter out(calls);
+  out.Create(dir / "full.txt");
   // Fits in the buffer: nothing reaches the system yet.
   out.WriteLine("short");
   EXPECT_EQ(CodeOf([&] {
               for (int i = 0; i < 100000; ++i) out.WriteLine("a line that fills the buffer");
             }),
             kIoDiskFull);
-  out.Discard();  // a device is never removed
-  EXPECT_TRUE(FileExists(test::kFullDevice));
+  out.Discard();
+  EXPECT_FALSE(FileExists(dir / "full.txt"));
+  // A device gets the whole file when it is closed (AtomicFileOutput): a
+  // full one fails the close, and is never removed.
+  const std::string full = dir / "device.txt";
+  ASSERT_TRUE(test::LinkToFullDevice(full));
   TextFileWriter closing;
   closing.Create(full);
   closing.WriteLine("short");
   EXPECT_EQ(CodeOf([&] { static_cast<void>(closing.Close()); }), kIoDiskFull);
+  EXPECT_TRUE(FileExists(test::kFullDevice));
 }
 
 TEST(TextFileWriter, DiscardRemovesAnUnfinishedFileButNotAFinishedOne) {

@@ -164,7 +164,7 @@ TEST_F(ReprojectionFailure, VertexThatCannotBeTransformedLeavesNoDrawing) {
   WriteFile(Base() + ".prj", kJgd2011EsriWkt);
   ConversionOptions options = Options(Base());
   options.toCrs = "EPSG:6675";
-  EXPECT_EQ(FailureOf(options), "レコード 1 の座標を変換できません: " + Base() + ".shp");
+  EXPECT_EQ(FailureOf(options), "レコード 2 の座標を変換できません: " + Base() + ".shp");
   EXPECT_FALSE(FileExists(DxfPath()));
 }
 
@@ -187,7 +187,7 @@ TEST_F(ReprojectionFailure, CoordinateThatIsNoNumberKeepsItsOwnMessage) {
   WriteFile(Base() + ".prj", kJgd2011EsriWkt);
   ConversionOptions options = Options(Base());
   options.toCrs = "EPSG:6675";
-  EXPECT_EQ(FailureOf(options), "レコード 1 の座標が数ではありません: " + Base() + ".shp");
+  EXPECT_EQ(FailureOf(options), "レコード 2 の座標が数ではありません: " + Base() + ".shp");
   EXPECT_FALSE(FileExists(DxfPath()));
 }
 

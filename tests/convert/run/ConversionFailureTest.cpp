@@ -60,7 +60,8 @@ class ConversionFailure : public ConversionFixture {
       make(base, failing);
       WriteFile(DxfPath(), "the previous drawing\r\n");
       options.shapefilePath = base + ".shp";
-      EXPECT_EQ(FailureOf(options), "レコード " + std::to_string(failing) +
+      // Records are counted from 1 where a person reads them.
+      EXPECT_EQ(FailureOf(options), "レコード " + std::to_string(failing + 1) +
                                         " の座標が数ではありません: " + base + ".shp");
       EXPECT_EQ(ReadFile(DxfPath()), "the previous drawing\r\n") << failing;
       EXPECT_EQ(TraceLines(), Lines(goodTrace.begin(), goodTrace.begin() + failing)) << failing;
@@ -218,7 +219,7 @@ TEST_F(ConversionFailure, ZThatIsNoNumberStopsTheRunWhereItWouldBeWritten) {
     ConversionOptions options = Options(base);
     options.zFromGeometry = c.zFromGeometry;
     const std::string expected =
-        c.failingFile != nullptr ? "レコード 1 の座標が数ではありません: " + base + c.failingFile
+        c.failingFile != nullptr ? "レコード 2 の座標が数ではありません: " + base + c.failingFile
                                  : "";
     EXPECT_EQ(FailureOf(options), expected) << "case " << n;
     EXPECT_EQ(FileExists(DxfPath()), expected.empty()) << "case " << n;
@@ -243,7 +244,7 @@ TEST_F(ConversionFailure, ElevationTextBeyondADoubleIsNoNumber) {
       shp.SetRaw(0, elev, c.text);
     }
     const std::string expected =
-        c.fails ? "レコード 0 の座標が数ではありません: " + base + ".dbf" : "";
+        c.fails ? "レコード 1 の座標が数ではありません: " + base + ".dbf" : "";
     EXPECT_EQ(FailureOf(Options(base)), expected) << c.text;
   }
 }
