@@ -187,7 +187,7 @@ void ConversionRun::Run() {
   tablePath_ = baseName + ".dbf";
 
   CheckShapefileBeforeOpening(baseName, options_.restoreIndex);
-  shapes_ = std::make_unique<ShapeFile>(baseName, options_.restoreIndex);
+  shapes_ = std::make_unique<ShapeFile>(baseName, options_.restoreIndex, options_.cancelRequested);
   table_ = std::make_unique<AttributeTable>(baseName);
   const TextEncoding encoding = ChooseTableEncoding(options_.encoding, *table_, tablePath_);
   encodingDoubt_ = EncodingDoubt(options_.encoding.empty() && DeclaresNoEncoding(*table_));

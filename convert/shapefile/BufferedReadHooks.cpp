@@ -123,20 +123,11 @@ SAFile Open(const char* path, const char* access) noexcept {
   }
   // A FIFO or a device is refused before a byte is read.
   OpenedInput input = OpenRegularInput(path);
-  struct stat st {};
-  if (!input.fd.IsOpen() || ::fstat(input.fd.Get(), &st) != 0) {
+  if (!input.fd.IsOpen()) {
     if (input.error != 0) errno = input.error;
     return nullptr;
   }
-  try {
-    auto file = std::make_unique<BufferedReadFile>(
-        std::move(input.fd), static_cast<std::uint64_t>(st.st_size),
-        std::make_unique_for_overwrite<char[]>(BufferedReadFile::kBufferSize));
-    return reinterpret_cast<SAFile>(file.release());
-  } catch (const std::bad_alloc&) {
-    errno = ENOMEM;
-    return nullptr;
-  }
+  return OpenBufferedReadFile(std::move(input.fd));
 }
 
 // Called several times for every record: no division unless a read falls
@@ -173,6 +164,20 @@ int Close(SAFile file) {
 }
 
 }  // namespace
+
+SAFile OpenBufferedReadFile(UniqueFd fd) noexcept {
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return nullptr;
+  try {
+    auto file = std::make_unique<BufferedReadFile>(
+        std::move(fd), static_cast<std::uint64_t>(st.st_size),
+        std::make_unique_for_overwrite<char[]>(BufferedReadFile::kBufferSize));
+    return reinterpret_cast<SAFile>(file.release());
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+}
 
 void SetBufferedReadHooks(SAHooks& hooks) {
   hooks.FOpen = Open;

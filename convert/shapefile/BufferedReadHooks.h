@@ -6,11 +6,17 @@
 
 #include <shapefil.h>
 
+#include "rtl/UniqueFd.h"
+
 namespace dravik {
 
 // Sets the file hooks of `hooks` (open, read, seek, tell, close; write fails
 // and flush has nothing to do). Files open only for reading: any other access mode fails as
 // shapelib expects from its default hooks, with a null file.
 void SetBufferedReadHooks(SAHooks& hooks);
+
+// A file of these hooks over `fd`, open for reading a regular file, as their
+// open gives one for a path; null with errno set when it cannot be made.
+SAFile OpenBufferedReadFile(UniqueFd fd) noexcept;
 
 }  // namespace dravik

@@ -37,9 +37,11 @@ void RaiseIfOutOfFileHandles(int err, const std::string& path) {
 
 }  // namespace
 
-ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath) {
+ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath,
+                                ShapelibOpenHook open) {
   std::string path = shownPath.empty() ? baseName + ".shp" : shownPath;
   SAHooks hooks = ReadHooks();
+  if (open != nullptr) hooks.FOpen = open;
   errno = 0;
   // "l": each record's index entry is read from the .shx when the record is,
   // instead of the whole index into memory at once before the first record.

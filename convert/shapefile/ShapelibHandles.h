@@ -24,10 +24,14 @@ struct ShapeDestroyer {
 };
 using ShapePtr = std::unique_ptr<SHPObject, ShapeDestroyer>;
 
-// Opens `baseName` + ".shp" (and its index) read-only; raises EConversionError
-// naming the file (`shownPath`, when given, instead) when shapelib gives no
-// handle.
-ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath = {});
+// shapelib's hook that opens a file by the name it is given.
+using ShapelibOpenHook = SAFile (*)(const char* path, const char* access);
+
+// Opens `baseName` + ".shp" (and its index) read-only, through `open` when
+// given instead of by path; raises EConversionError naming the file
+// (`shownPath`, when given, instead) when shapelib gives no handle.
+ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath = {},
+                                ShapelibOpenHook open = nullptr);
 
 // Opens `baseName` + ".dbf" read-only; raises EConversionError naming the file
 // when shapelib gives no handle.

@@ -149,6 +149,12 @@ const PathCase kCases[] = {
     // Inputs that are FIFOs: opening one for reading would wait for a writer.
     {"shp is a FIFO", [](Paths& p) { MakeFifo(p.base + ".shp"); },
      [](const Paths& p) { return "シェープファイルを開けません: " + p.base + ".shp"; }},
+    {"shp is a FIFO, index restored",
+     [](Paths& p) {
+       MakeFifo(p.base + ".shp");
+       p.options.restoreIndex = true;
+     },
+     [](const Paths& p) { return "シェープファイルを開けません: " + p.base + ".shp"; }},
     {"shx is a FIFO", [](Paths& p) { MakeFifo(p.base + ".shx"); },
      [](const Paths& p) { return "シェープファイルを開けません: " + p.base + ".shp"; }},
     {"dbf is a FIFO", [](Paths& p) { MakeFifo(p.base + ".dbf"); },
