@@ -6,9 +6,11 @@
 // them, clamped to its vertices.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "convert/labels/EvenOddBands.h"
 #include "convert/labels/PoleOfInaccessibility.h"
 #include "convert/shapefile/ShapeRecord.h"
 
@@ -22,6 +24,10 @@ struct LabelPlace {
 
 class LabelPlacer {
  public:
+  // A polygon's label that `stop` (when not null) ends with
+  // EConversionCancelled once it is set.
+  explicit LabelPlacer(const std::atomic<bool>* stop = nullptr) : stop_(stop), pole_(stop) {}
+
   // The pole is found within this share of the larger side of the part's
   // box.
   static constexpr double kPolePrecision = 0.01;
@@ -33,8 +39,12 @@ class LabelPlacer {
   LabelPlace InPolygon(const ShapeRecord& shape);
 
  private:
+  const std::atomic<bool>* stop_;
   PoleOfInaccessibility pole_;
   std::vector<PoleOfInaccessibility::Ring> rings_;
+  // The largest ring's edges, by bands, to tell the rings inside it.
+  std::vector<double> ax_, ay_, bx_, by_;
+  EvenOddBands largestBands_;
 };
 
 }  // namespace dravik

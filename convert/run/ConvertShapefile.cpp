@@ -72,7 +72,8 @@ class ConversionRun {
   ConversionRun(const ConversionOptions& options, ConversionLog& log)
       : options_(options),
         log_(log),
-        dxf_(options.drawingCalls != nullptr ? *options.drawingCalls : SystemFdCalls()) {}
+        dxf_(options.drawingCalls != nullptr ? *options.drawingCalls : SystemFdCalls()),
+        placer_(options.cancelRequested) {}
 
   void Run();
 
