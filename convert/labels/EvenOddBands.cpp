@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "convert/ConversionCancelled.h"
+#include "convert/labels/SearchStop.h"
 
 namespace dravik {
 namespace {
@@ -15,12 +15,6 @@ constexpr std::int32_t kMaxBands = 4096;
 constexpr double kEntriesPerEdge = 16;
 
 }  // namespace
-
-void StopEvery64K(std::size_t i, const std::atomic<bool>* stop) {
-  if ((i & 0xFFFF) == 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) {
-    throw EConversionCancelled();
-  }
-}
 
 std::int32_t EvenOddBands::BandOf(double y) const {
   const double band = (y - minY_) * perBand_;

@@ -34,8 +34,4 @@ class EvenOddBands {
   std::vector<std::int32_t> edges_;
 };
 
-// Raises EConversionCancelled when `stop` is set; looked at once every
-// 65 536 steps of a loop, step `i` being one.
-void StopEvery64K(std::size_t i, const std::atomic<bool>* stop);
-
 }  // namespace dravik

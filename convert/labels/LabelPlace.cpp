@@ -98,6 +98,24 @@ LabelPlace LabelPlacer::AlongLine(const ShapeRecord& shape) const {
   return {shape.x[longest.begin], shape.y[longest.begin], 0};
 }
 
+void LabelPlacer::IndexLargest(const ShapeRecord& shape, std::int32_t begin, std::int32_t end,
+                               double minY, double maxY) {
+  const auto edges = static_cast<std::size_t>(end - begin);
+  ax_.resize(edges);
+  ay_.resize(edges);
+  bx_.resize(edges);
+  by_.resize(edges);
+  for (std::int32_t i = begin; i < end; ++i) {
+    const std::int32_t j = i + 1 < end ? i + 1 : begin;
+    const auto e = static_cast<std::size_t>(i - begin);
+    ax_[e] = shape.x[i];
+    ay_[e] = shape.y[i];
+    bx_[e] = shape.x[j];
+    by_[e] = shape.y[j];
+  }
+  largestBands_.Build(ax_.data(), ay_.data(), bx_.data(), by_.data(), edges, minY, maxY, stop_);
+}
+
 // The largest ring by area, with the rings inside it (its holes, and
 // islands in them), which the pole keeps clear of.
 LabelPlace LabelPlacer::InPolygon(const ShapeRecord& shape) {
@@ -125,19 +143,6 @@ LabelPlace LabelPlacer::InPolygon(const ShapeRecord& shape) {
   }
   // Each other ring is told by its first vertex, against the largest's
   // edges by bands: a look costs a few edges, not all of them.
-  const auto edges = static_cast<std::size_t>(largest.end - largest.begin);
-  ax_.resize(edges);
-  ay_.resize(edges);
-  bx_.resize(edges);
-  by_.resize(edges);
-  for (std::int32_t i = largest.begin; i < largest.end; ++i) {
-    const std::int32_t j = i + 1 < largest.end ? i + 1 : largest.begin;
-    const auto e = static_cast<std::size_t>(i - largest.begin);
-    ax_[e] = shape.x[i];
-    ay_[e] = shape.y[i];
-    bx_[e] = shape.x[j];
-    by_[e] = shape.y[j];
-  }
   bool indexed = false;
   std::int64_t work = 0;
   for (std::int32_t p = 0; p < PartCount(shape); ++p) {
@@ -147,7 +152,7 @@ LabelPlace LabelPlacer::InPolygon(const ShapeRecord& shape) {
     const double py = shape.y[part.begin];
     if (px < minX || px > maxX || py < minY || py > maxY) continue;
     if (!indexed) {
-      largestBands_.Build(ax_.data(), ay_.data(), bx_.data(), by_.data(), edges, minY, maxY, stop_);
+      IndexLargest(shape, largest.begin, largest.end, minY, maxY);
       indexed = true;
     }
     if (largestBands_.Inside(px, py, work)) rings_.push_back({part.begin, part.end});

@@ -39,6 +39,11 @@ class LabelPlacer {
   LabelPlace InPolygon(const ShapeRecord& shape);
 
  private:
+  // Lists the edges of the ring of vertices `begin` to `end`, of the heights
+  // minY to maxY, in largestBands_.
+  void IndexLargest(const ShapeRecord& shape, std::int32_t begin, std::int32_t end, double minY,
+                    double maxY);
+
   const std::atomic<bool>* stop_;
   PoleOfInaccessibility pole_;
   std::vector<PoleOfInaccessibility::Ring> rings_;

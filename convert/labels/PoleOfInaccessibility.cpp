@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
 
-#include "convert/ConversionCancelled.h"
 #include "convert/labels/PowerOfTwoFrame.h"
+#include "convert/labels/SearchStop.h"
 
 namespace dravik {
 namespace {
@@ -16,7 +15,10 @@ constexpr double kSqrt2 = 1.4142135623730951;
 // beyond this many cells, and cells no smaller than keep the lists to this
 // many entries per edge, however long the edges.
 constexpr std::int32_t kMaxGridSide = 4096;
-constexpr double kEntriesPerEdge = 16;
+constexpr double kEntriesPerEdge = 8;
+// About this many edges to a cell: fewer cells to clear and to walk past,
+// a few more edges in each look.
+constexpr double kEdgesPerCell = 4;
 // The quadtree starts from at most about this many cells, however long and
 // thin the part's box.
 constexpr double kMaxFirstCells = 4096;
@@ -25,22 +27,25 @@ constexpr std::int32_t kMaxFirstSide = 4096;
 // edge, and then keeps the best place found: an ordinary part is searched
 // through within a small share of it, while no part, however drawn, takes
 // longer than a few times its edges' worth.
-constexpr std::int64_t kWorkFloor = 1 << 18;
-constexpr std::int64_t kWorkPerEdge = 32;
+constexpr std::int64_t kWorkFloor = 1 << 17;
+constexpr std::int64_t kWorkPerEdge = 12;
 // How many cells the search makes between looks at the stop.
 constexpr int kCellsBetweenStops = 1024;
 // A search that finds no inside point at the precision asked tries again
 // this many times, each time 16 times finer.
 constexpr int kRefinements = 3;
 
-struct Cell {
-  double x;
-  double y;
-  double half;      // half the cell's side
-  double distance;  // of its centre
-  double best() const { return distance + half * kSqrt2; }
-  bool operator<(const Cell& other) const { return best() < other.best(); }
-};
+using Cell = PoleOfInaccessibility::Cell;
+
+// The best distance a point of the cell could have.
+double BestOf(const Cell& cell) {
+  return cell.distance + cell.half * kSqrt2;
+}
+
+// The order of the search's heap: the most promising cell first.
+bool LessPromising(const Cell& a, const Cell& b) {
+  return BestOf(a) < BestOf(b);
+}
 
 double SquaredSegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
   double dx = bx - ax;
@@ -124,8 +129,8 @@ void PoleOfInaccessibility::BuildGrid(double minX, double minY, double maxX, dou
   for (std::size_t e = 0; e < ax_.size(); ++e) {
     lengths += std::fabs(bx_[e] - ax_[e]) + std::fabs(by_[e] - ay_[e]);
   }
-  // About one cell per edge, none of the sides beyond the limit.
-  double cell = std::sqrt(width * height / edges);
+  // About kEdgesPerCell edges per cell, none of the sides beyond the limit.
+  double cell = std::sqrt(kEdgesPerCell * width * height / edges);
   cell = std::max(
       {cell, width / kMaxGridSide, height / kMaxGridSide, lengths / (kEntriesPerEdge * edges)});
   if (!(cell > 0)) cell = std::max(width, height);
@@ -176,6 +181,7 @@ void PoleOfInaccessibility::FindEmptyRings() {
       at(c, r) = std::min(at(c, r), at(nc, nr) + 1);
   };
   for (std::int32_t r = 0; r < rows_; ++r) {
+    StopIfAsked(stop_);  // a row is up to 4096 cells
     for (std::int32_t c = 0; c < columns_; ++c) {
       if (hasEdges(c, r)) {
         at(c, r) = 0;
@@ -188,6 +194,7 @@ void PoleOfInaccessibility::FindEmptyRings() {
     }
   }
   for (std::int32_t r = rows_ - 1; r >= 0; --r) {
+    StopIfAsked(stop_);  // a row is up to 4096 cells
     for (std::int32_t c = columns_ - 1; c >= 0; --c) {
       takeFrom(c, r, c + 1, r);
       takeFrom(c, r, c + 1, r + 1);
@@ -258,8 +265,10 @@ PoleOfInaccessibility::Pole PoleOfInaccessibility::Find(const double* x, const d
   double extent = 0;
   Pole first;
   bool hasFirst = false;
+  std::size_t vertices = 0;
   for (const Ring& ring : rings) {
     if (ring.end - ring.begin < 2) continue;
+    vertices += static_cast<std::size_t>(ring.end - ring.begin);
     if (!hasFirst) {
       first = {x[ring.begin], y[ring.begin], 0};
       hasFirst = true;
@@ -269,6 +278,10 @@ PoleOfInaccessibility::Pole PoleOfInaccessibility::Find(const double* x, const d
     }
   }
   const PowerOfTwoFrame frame(extent);
+  ax_.reserve(vertices);
+  ay_.reserve(vertices);
+  bx_.reserve(vertices);
+  by_.reserve(vertices);
 
   double minX = std::numeric_limits<double>::infinity(), minY = minX;
   double maxX = -minX, maxY = -minX;
@@ -310,10 +323,7 @@ PoleOfInaccessibility::Pole PoleOfInaccessibility::Find(const double* x, const d
   const std::int64_t budget = kWorkFloor + kWorkPerEdge * static_cast<std::int64_t>(ax_.size());
   std::int64_t cellsMade = 0;
   const auto makeCell = [&](double px, double py, double half) {
-    if (++cellsMade % kCellsBetweenStops == 0 && stop_ != nullptr &&
-        stop_->load(std::memory_order_relaxed)) {
-      throw EConversionCancelled();
-    }
+    if (++cellsMade % kCellsBetweenStops == 0) StopIfAsked(stop_);
     return Cell{px, py, half, SignedDistance(px, py)};
   };
   Cell best = makeCell(minX + width / 2, minY + height / 2, 0);
@@ -323,7 +333,12 @@ PoleOfInaccessibility::Pole PoleOfInaccessibility::Find(const double* x, const d
   }
   // Each try starts from the whole box again; only the precision differs.
   for (int attempt = 0; attempt <= kRefinements && work_ <= budget; ++attempt) {
-    std::priority_queue<Cell> queue;
+    // A heap kept between searches: a long search needs no new memory.
+    queue_.clear();
+    const auto push = [this](const Cell& cell) {
+      queue_.push_back(cell);
+      std::push_heap(queue_.begin(), queue_.end(), LessPromising);
+    };
     // Counted as well as summed: where the side is below the coordinates'
     // last digit, a sum would stand still.
     std::int32_t column = 0;
@@ -331,22 +346,23 @@ PoleOfInaccessibility::Pole PoleOfInaccessibility::Find(const double* x, const d
          px += side, ++column) {
       std::int32_t row = 0;
       for (double py = minY; (py < maxY || py == minY) && row <= kMaxFirstSide; py += side, ++row) {
-        queue.push(makeCell(px + side / 2, py + side / 2, side / 2));
+        push(makeCell(px + side / 2, py + side / 2, side / 2));
       }
     }
     // Cells smaller than this split no more: the numbers hold no finer place.
     const double smallest =
         std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)}) * 1e-12;
-    while (!queue.empty() && work_ <= budget) {
-      const Cell cell = queue.top();
-      queue.pop();
+    while (!queue_.empty() && work_ <= budget) {
+      std::pop_heap(queue_.begin(), queue_.end(), LessPromising);
+      const Cell cell = queue_.back();
+      queue_.pop_back();
       if (cell.distance > best.distance) best = cell;
-      if (cell.best() - best.distance <= precision || cell.half <= smallest) continue;
+      if (BestOf(cell) - best.distance <= precision || cell.half <= smallest) continue;
       const double half = cell.half / 2;
-      queue.push(makeCell(cell.x - half, cell.y - half, half));
-      queue.push(makeCell(cell.x + half, cell.y - half, half));
-      queue.push(makeCell(cell.x - half, cell.y + half, half));
-      queue.push(makeCell(cell.x + half, cell.y + half, half));
+      push(makeCell(cell.x - half, cell.y - half, half));
+      push(makeCell(cell.x + half, cell.y - half, half));
+      push(makeCell(cell.x - half, cell.y + half, half));
+      push(makeCell(cell.x + half, cell.y + half, half));
     }
     if (best.distance > 0) break;
     precision /= 16;

@@ -47,6 +47,14 @@ class PoleOfInaccessibility {
   // left out; without any, the first vertex (or 0,0 without one).
   Pole Find(const double* x, const double* y, const std::vector<Ring>& rings, double precision);
 
+  // A square of the search, in the scaled frame.
+  struct Cell {
+    double x;
+    double y;
+    double half;      // half the cell's side
+    double distance;  // of its centre
+  };
+
  private:
   // The signed distance of (px, py), in the scaled frame, to the rings of
   // the search: positive inside, negative outside.
@@ -78,6 +86,8 @@ class PoleOfInaccessibility {
   // The edges by bands of height, for the ray that tells inside from
   // outside.
   EvenOddBands bands_;
+  // The cells still to look into, as a heap.
+  std::vector<Cell> queue_;
 };
 
 }  // namespace dravik
