@@ -12,7 +12,7 @@ namespace {
 constexpr std::int32_t kMaxBands = 4096;
 // Tall edges are listed in many bands: the bands are made no thinner than
 // keeps the lists to this many entries per edge, however the edges run.
-constexpr double kEntriesPerEdge = 16;
+constexpr double kEntriesPerEdge = 8;
 
 }  // namespace
 

@@ -15,7 +15,7 @@ constexpr double kSqrt2 = 1.4142135623730951;
 // beyond this many cells, and cells no smaller than keep the lists to this
 // many entries per edge, however long the edges.
 constexpr std::int32_t kMaxGridSide = 4096;
-constexpr double kEntriesPerEdge = 8;
+constexpr double kEntriesPerEdge = 4;
 // About this many edges to a cell: fewer cells to clear and to walk past,
 // a few more edges in each look.
 constexpr double kEdgesPerCell = 4;
@@ -103,18 +103,18 @@ void PoleOfInaccessibility::ForEachCellOf(std::size_t edge, Visit&& visit) const
   }
   const std::int32_t first = Column(ax);
   const std::int32_t last = Column(bx);
+  const double slope = first != last ? (by - ay) / (bx - ax) : 0;
+  // A little more either way against rounding at the cells' borders.
+  const double margin = cell_ * 1e-6;
   for (std::int32_t c = first; c <= last; ++c) {
     double y0 = ay;
     double y1 = by;
     if (first != last) {
       const double x0 = std::max(ax, minX_ + c * cell_);
       const double x1 = std::min(bx, minX_ + (c + 1) * cell_);
-      const double slope = (by - ay) / (bx - ax);
       y0 = ay + (x0 - ax) * slope;
       y1 = ay + (x1 - ax) * slope;
     }
-    // A little more either way against rounding at the cells' borders.
-    const double margin = cell_ * 1e-6;
     const std::int32_t r0 = Row(std::min(y0, y1) - margin);
     const std::int32_t r1 = Row(std::max(y0, y1) + margin);
     for (std::int32_t r = r0; r <= r1; ++r) visit(r * columns_ + c);
