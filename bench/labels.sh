@@ -12,9 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DRAVIK_BENCH_BUILD:-$root/build-bench}
 repetitions=${1:-5}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVIK_BUILD_APP=OFF \
-  -DDRAVIK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target dravik-microbench >/dev/null
+"$root/bench/build.sh" "$build" dravik-microbench
 
 "$build/bin/dravik-microbench" --benchmark_filter=PolygonLabel \
   --benchmark_repetitions="$repetitions" --benchmark_format=json 2>/dev/null |

@@ -28,9 +28,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DRAVIK_BENCH_BUILD:-$root/build-bench}
 runs=${1:-5}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVIK_BUILD_APP=OFF \
-  -DDRAVIK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target dravik-convert dravik-bench-generate dravik-microbench >/dev/null
+"$root/bench/build.sh" "$build" dravik-convert dravik-bench-generate dravik-microbench
 
 data=$build/bench-data
 stamp=$(sha1sum "$root/bench/GenerateShapefiles.cpp" | cut -d' ' -f1)
