@@ -9,8 +9,7 @@
 # with labels (points+label) and with attributes (points+attr), the polygons
 # with labels (polygonz+lbl). The last lines give what reprojection adds
 # per vertex, what labels and attributes cost beside the same runs without
-# them, and the time to place a polygon's label in a part of 10,000 vertices
-# (a micro-benchmark).
+# them; then the polygon labels' micro-benchmarks (bench/labels.sh).
 #
 #   bench/run.sh [RUNS]          RUNS timed conversions per input (default 5)
 #   DRAVIK_BENCH_OPTIONS="--threads 0" bench/run.sh   extra options for each run
@@ -29,9 +28,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DRAVIK_BENCH_BUILD:-$root/build-bench}
 runs=${1:-5}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVIK_BUILD_APP=OFF \
-  -DDRAVIK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target dravik-convert dravik-bench-generate dravik-microbench >/dev/null
+"$root/bench/build.sh" "$build" dravik-convert dravik-bench-generate dravik-microbench
 
 data=$build/bench-data
 stamp=$(sha1sum "$root/bench/GenerateShapefiles.cpp" | cut -d' ' -f1)
@@ -159,8 +156,8 @@ cost() {
 cost "labels on the points (--label-field NAME)" points+label points 2
 cost "attributes on the points (--attributes)" points+attr points 2
 cost "labels on the polygons (--label-field NAME)" polygonz+lbl polygonz "-"
-"$build/bin/dravik-microbench" --benchmark_filter=PolygonLabel --benchmark_format=csv \
-  2>/dev/null | awk -F, '/PolygonLabel/ { printf "polygon label of a part of 10000 vertices: %.2f ms (at most 2)\n", $3 }'
+echo
+DRAVIK_BENCH_BUILD=$build "$root/bench/labels.sh" "$runs"
 rm -f "$disk_out"
 
 # The layer table's cost: the points with their layer field against the same

@@ -5,6 +5,8 @@
 #include <numbers>
 #include <optional>
 
+#include "convert/labels/PowerOfTwoFrame.h"
+
 namespace dravik {
 namespace {
 
@@ -37,29 +39,27 @@ double Length(const ShapeRecord& shape, const Part& part, double f) {
   return length;
 }
 
-// Twice the ring's area, about its first vertex.
-double DoubleArea(const ShapeRecord& shape, const Part& part) {
+// Twice the ring's area in `frame`, about its first vertex.
+double DoubleArea(const ShapeRecord& shape, const Part& part, const PowerOfTwoFrame& frame) {
   if (part.end - part.begin < 3) return 0;
-  const double x0 = shape.x[part.begin];
-  const double y0 = shape.y[part.begin];
+  const double x0 = frame.In(shape.x[part.begin]);
+  const double y0 = frame.In(shape.y[part.begin]);
   double area = 0;
   for (std::int32_t i = part.begin + 1; i + 1 < part.end; ++i) {
-    area += (shape.x[i] - x0) * (shape.y[i + 1] - y0) - (shape.x[i + 1] - x0) * (shape.y[i] - y0);
+    const double xi = frame.In(shape.x[i]) - x0, yi = frame.In(shape.y[i]) - y0;
+    const double xj = frame.In(shape.x[i + 1]) - x0, yj = frame.In(shape.y[i + 1]) - y0;
+    area += xi * yj - xj * yi;
   }
   return area;
 }
 
-// Even-odd: whether (px, py) lies inside the ring.
-bool InRing(const ShapeRecord& shape, const Part& ring, double px, double py) {
-  bool inside = false;
-  for (std::int32_t i = ring.begin, j = ring.end - 1; i < ring.end; j = i++) {
-    const double yi = shape.y[i], yj = shape.y[j];
-    if ((yi > py) != (yj > py) &&
-        px < (shape.x[j] - shape.x[i]) * (py - yi) / (yj - yi) + shape.x[i]) {
-      inside = !inside;
-    }
+// The frame of all the record's vertices.
+PowerOfTwoFrame FrameOf(const ShapeRecord& shape) {
+  double extent = 0;
+  for (std::int32_t i = 0; i < shape.vertexCount; ++i) {
+    extent = std::max({extent, std::fabs(shape.x[i]), std::fabs(shape.y[i])});
   }
-  return inside;
+  return PowerOfTwoFrame(extent);
 }
 
 // The mean Z of the part's vertices (a level ring's own Z), each taken
@@ -128,14 +128,34 @@ LabelPlace LabelPlacer::AlongLine(const ShapeRecord& shape) const {
   return *AlongLineIn(shape, std::ldexp(1.0, -64));
 }
 
+void LabelPlacer::IndexLargest(const ShapeRecord& shape, std::int32_t begin, std::int32_t end,
+                               double minY, double maxY) {
+  const auto edges = static_cast<std::size_t>(end - begin);
+  ax_.resize(edges);
+  ay_.resize(edges);
+  bx_.resize(edges);
+  by_.resize(edges);
+  for (std::int32_t i = begin; i < end; ++i) {
+    const std::int32_t j = i + 1 < end ? i + 1 : begin;
+    const auto e = static_cast<std::size_t>(i - begin);
+    ax_[e] = shape.x[i];
+    ay_[e] = shape.y[i];
+    bx_[e] = shape.x[j];
+    by_[e] = shape.y[j];
+  }
+  largestBands_.Build(ax_.data(), ay_.data(), bx_.data(), by_.data(), edges, minY, maxY, stop_);
+}
+
 // The largest ring by area, with the rings inside it (its holes, and
 // islands in them), which the pole keeps clear of.
 LabelPlace LabelPlacer::InPolygon(const ShapeRecord& shape) {
+  // Areas are compared in the record's frame, where none overflows.
+  const PowerOfTwoFrame frame = FrameOf(shape);
   Part largest;
   double largestArea = -1;
   for (std::int32_t p = 0; p < PartCount(shape); ++p) {
     const Part part = PartOf(shape, p);
-    const double area = std::fabs(DoubleArea(shape, part));
+    const double area = std::fabs(DoubleArea(shape, part, frame));
     if (part.end > part.begin && area > largestArea) {
       largest = part;
       largestArea = area;
@@ -151,15 +171,24 @@ LabelPlace LabelPlacer::InPolygon(const ShapeRecord& shape) {
     minY = std::min(minY, shape.y[i]);
     maxY = std::max(maxY, shape.y[i]);
   }
+  // Each other ring is told by its first vertex, against the largest's
+  // edges by bands: a look costs a few edges, not all of them.
+  bool indexed = false;
+  std::int64_t work = 0;
   for (std::int32_t p = 0; p < PartCount(shape); ++p) {
     const Part part = PartOf(shape, p);
     if (part.end - part.begin < 3 || part.begin == largest.begin) continue;
     const double px = shape.x[part.begin];
     const double py = shape.y[part.begin];
     if (px < minX || px > maxX || py < minY || py > maxY) continue;
-    if (InRing(shape, largest, px, py)) rings_.push_back({part.begin, part.end});
+    if (!indexed) {
+      IndexLargest(shape, largest.begin, largest.end, minY, maxY);
+      indexed = true;
+    }
+    if (largestBands_.Inside(px, py, work)) rings_.push_back({part.begin, part.end});
   }
-  const double precision = kPolePrecision * std::max(maxX - minX, maxY - minY);
+  const double precision = frame.Out(
+      kPolePrecision * std::max(frame.In(maxX) - frame.In(minX), frame.In(maxY) - frame.In(minY)));
   const PoleOfInaccessibility::Pole pole = pole_.Find(shape.x, shape.y, rings_, precision);
   return {pole.x, pole.y, MeanZ(shape, largest), 0};
 }

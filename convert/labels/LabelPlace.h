@@ -6,9 +6,11 @@
 // them, clamped to its vertices.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "convert/labels/EvenOddBands.h"
 #include "convert/labels/PoleOfInaccessibility.h"
 #include "convert/shapefile/ShapeRecord.h"
 
@@ -25,6 +27,10 @@ struct LabelPlace {
 
 class LabelPlacer {
  public:
+  // A polygon's label that `stop` (when not null) ends with
+  // EConversionCancelled once it is set.
+  explicit LabelPlacer(const std::atomic<bool>* stop = nullptr) : stop_(stop), pole_(stop) {}
+
   // The pole is found within this share of the larger side of the part's
   // box.
   static constexpr double kPolePrecision = 0.01;
@@ -36,8 +42,17 @@ class LabelPlacer {
   LabelPlace InPolygon(const ShapeRecord& shape);
 
  private:
+  // Lists the edges of the ring of vertices `begin` to `end`, of the heights
+  // minY to maxY, in largestBands_.
+  void IndexLargest(const ShapeRecord& shape, std::int32_t begin, std::int32_t end, double minY,
+                    double maxY);
+
+  const std::atomic<bool>* stop_;
   PoleOfInaccessibility pole_;
   std::vector<PoleOfInaccessibility::Ring> rings_;
+  // The largest ring's edges, by bands, to tell the rings inside it.
+  std::vector<double> ax_, ay_, bx_, by_;
+  EvenOddBands largestBands_;
 };
 
 }  // namespace dravik

@@ -3,30 +3,49 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
+
+#include "convert/labels/PowerOfTwoFrame.h"
+#include "convert/labels/SearchStop.h"
 
 namespace dravik {
 namespace {
 
 constexpr double kSqrt2 = 1.4142135623730951;
-// Limits that keep the grids' memory to a few times the edges.
+// Limits that keep the grid's memory to a few times the edges: no side
+// beyond this many cells, and cells no smaller than keep the lists to this
+// many entries per edge, however long the edges.
 constexpr std::int32_t kMaxGridSide = 4096;
-constexpr std::int32_t kMaxRayBands = 4096;
+constexpr double kEntriesPerEdge = 4;
+// About this many edges to a cell: fewer cells to clear and to walk past,
+// a few more edges in each look.
+constexpr double kEdgesPerCell = 4;
 // The quadtree starts from at most about this many cells, however long and
 // thin the part's box.
 constexpr double kMaxFirstCells = 4096;
+constexpr std::int32_t kMaxFirstSide = 4096;
+// The search looks at no more edges and cells than this, plus this many per
+// edge, and then keeps the best place found: an ordinary part is searched
+// through within a small share of it, while no part, however drawn, takes
+// longer than a few times its edges' worth.
+constexpr std::int64_t kWorkFloor = 1 << 17;
+constexpr std::int64_t kWorkPerEdge = 12;
+// How many cells the search makes between looks at the stop.
+constexpr int kCellsBetweenStops = 1024;
 // A search that finds no inside point at the precision asked tries again
 // this many times, each time 16 times finer.
 constexpr int kRefinements = 3;
 
-struct Cell {
-  double x;
-  double y;
-  double half;      // half the cell's side
-  double distance;  // of its centre
-  double best() const { return distance + half * kSqrt2; }
-  bool operator<(const Cell& other) const { return best() < other.best(); }
-};
+using Cell = PoleOfInaccessibility::Cell;
+
+// The best distance a point of the cell could have.
+double BestOf(const Cell& cell) {
+  return cell.distance + cell.half * kSqrt2;
+}
+
+// The order of the search's heap: the most promising cell first.
+bool LessPromising(const Cell& a, const Cell& b) {
+  return BestOf(a) < BestOf(b);
+}
 
 double SquaredSegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
   double dx = bx - ax;
@@ -84,18 +103,18 @@ void PoleOfInaccessibility::ForEachCellOf(std::size_t edge, Visit&& visit) const
   }
   const std::int32_t first = Column(ax);
   const std::int32_t last = Column(bx);
+  const double slope = first != last ? (by - ay) / (bx - ax) : 0;
+  // A little more either way against rounding at the cells' borders.
+  const double margin = cell_ * 1e-6;
   for (std::int32_t c = first; c <= last; ++c) {
     double y0 = ay;
     double y1 = by;
     if (first != last) {
       const double x0 = std::max(ax, minX_ + c * cell_);
       const double x1 = std::min(bx, minX_ + (c + 1) * cell_);
-      const double slope = (by - ay) / (bx - ax);
       y0 = ay + (x0 - ax) * slope;
       y1 = ay + (x1 - ax) * slope;
     }
-    // A little more either way against rounding at the cells' borders.
-    const double margin = cell_ * 1e-6;
     const std::int32_t r0 = Row(std::min(y0, y1) - margin);
     const std::int32_t r1 = Row(std::max(y0, y1) + margin);
     for (std::int32_t r = r0; r <= r1; ++r) visit(r * columns_ + c);
@@ -106,9 +125,14 @@ void PoleOfInaccessibility::BuildGrid(double minX, double minY, double maxX, dou
   const auto edges = static_cast<double>(ax_.size());
   const double width = maxX - minX;
   const double height = maxY - minY;
-  // About one cell per edge, none of the sides beyond the limit.
-  double cell = std::sqrt(width * height / edges);
-  cell = std::max({cell, width / kMaxGridSide, height / kMaxGridSide});
+  double lengths = 0;  // of all the edges together, along the axes
+  for (std::size_t e = 0; e < ax_.size(); ++e) {
+    lengths += std::fabs(bx_[e] - ax_[e]) + std::fabs(by_[e] - ay_[e]);
+  }
+  // About kEdgesPerCell edges per cell, none of the sides beyond the limit.
+  double cell = std::sqrt(kEdgesPerCell * width * height / edges);
+  cell = std::max(
+      {cell, width / kMaxGridSide, height / kMaxGridSide, lengths / (kEntriesPerEdge * edges)});
   if (!(cell > 0)) cell = std::max(width, height);
   if (!(cell > 0)) cell = 1;
   minX_ = minX;
@@ -122,12 +146,14 @@ void PoleOfInaccessibility::BuildGrid(double minX, double minY, double maxX, dou
   // Counted, then filled: one block for all the cells' lists.
   cellStart_.assign(cells + 1, 0);
   for (std::size_t e = 0; e < ax_.size(); ++e) {
+    StopEvery64K(e, stop_);
     ForEachCellOf(e, [this](std::int32_t c) { ++cellStart_[static_cast<std::size_t>(c) + 1]; });
   }
   for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
   cellEdges_.resize(static_cast<std::size_t>(cellStart_[cells]));
   std::vector<std::int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
   for (std::size_t e = 0; e < ax_.size(); ++e) {
+    StopEvery64K(e, stop_);
     ForEachCellOf(e, [&](std::int32_t c) {
       cellEdges_[static_cast<std::size_t>(fill[static_cast<std::size_t>(c)]++)] =
           static_cast<std::int32_t>(e);
@@ -135,31 +161,7 @@ void PoleOfInaccessibility::BuildGrid(double minX, double minY, double maxX, dou
   }
 
   FindEmptyRings();
-
-  // The bands of the ray: an edge is listed in each band its height meets.
-  const std::int32_t bands = std::clamp(static_cast<std::int32_t>(edges / 2), 1, kMaxRayBands);
-  const double band = height > 0 ? height / bands : 1;
-  const auto bandOf = [&](double y) { return Clamp((y - minY) / band, bands); };
-  rowStart_.assign(static_cast<std::size_t>(bands) + 1, 0);
-  for (std::size_t e = 0; e < ax_.size(); ++e) {
-    const std::int32_t b0 = bandOf(std::min(ay_[e], by_[e]));
-    const std::int32_t b1 = bandOf(std::max(ay_[e], by_[e]));
-    for (std::int32_t b = b0; b <= b1; ++b) ++rowStart_[static_cast<std::size_t>(b) + 1];
-  }
-  for (std::size_t b = 0; b < static_cast<std::size_t>(bands); ++b)
-    rowStart_[b + 1] += rowStart_[b];
-  rowEdges_.resize(static_cast<std::size_t>(rowStart_.back()));
-  fill.assign(rowStart_.begin(), rowStart_.end() - 1);
-  for (std::size_t e = 0; e < ax_.size(); ++e) {
-    const std::int32_t b0 = bandOf(std::min(ay_[e], by_[e]));
-    const std::int32_t b1 = bandOf(std::max(ay_[e], by_[e]));
-    for (std::int32_t b = b0; b <= b1; ++b) {
-      rowEdges_[static_cast<std::size_t>(fill[static_cast<std::size_t>(b)]++)] =
-          static_cast<std::int32_t>(e);
-    }
-  }
-  perBand_ = 1 / band;
-  bands_ = bands;
+  bands_.Build(ax_.data(), ay_.data(), bx_.data(), by_.data(), ax_.size(), minY, maxY, stop_);
 }
 
 // Two passes over the grid, forwards and backwards, each taking the least
@@ -179,6 +181,7 @@ void PoleOfInaccessibility::FindEmptyRings() {
       at(c, r) = std::min(at(c, r), at(nc, nr) + 1);
   };
   for (std::int32_t r = 0; r < rows_; ++r) {
+    StopIfAsked(stop_);  // a row is up to 4096 cells
     for (std::int32_t c = 0; c < columns_; ++c) {
       if (hasEdges(c, r)) {
         at(c, r) = 0;
@@ -191,6 +194,7 @@ void PoleOfInaccessibility::FindEmptyRings() {
     }
   }
   for (std::int32_t r = rows_ - 1; r >= 0; --r) {
+    StopIfAsked(stop_);  // a row is up to 4096 cells
     for (std::int32_t c = columns_ - 1; c >= 0; --c) {
       takeFrom(c, r, c + 1, r);
       takeFrom(c, r, c + 1, r + 1);
@@ -208,6 +212,7 @@ double PoleOfInaccessibility::SquaredDistanceToEdges(double px, double py) const
   const std::int32_t cy = Row(py);
   double best = std::numeric_limits<double>::infinity();
   const auto look = [&](std::int32_t c, std::int32_t r) {
+    ++work_;
     const auto cell = static_cast<std::size_t>(r * columns_ + c);
     if (cellStart_[cell + 1] == cellStart_[cell]) return;
     // A cell no nearer than the nearest edge found holds no nearer one.
@@ -215,6 +220,7 @@ double PoleOfInaccessibility::SquaredDistanceToEdges(double px, double py) const
     const double dx = std::max({x0 - px, px - (x0 + cell_), 0.0});
     const double dy = std::max({y0 - py, py - (y0 + cell_), 0.0});
     if (dx * dx + dy * dy >= best) return;
+    work_ += cellStart_[cell + 1] - cellStart_[cell];
     for (std::int32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
       const auto e = static_cast<std::size_t>(cellEdges_[static_cast<std::size_t>(i)]);
       best = std::min(best, SquaredSegmentDistance(px, py, ax_[e], ay_[e], bx_[e], by_[e]));
@@ -240,24 +246,9 @@ double PoleOfInaccessibility::SquaredDistanceToEdges(double px, double py) const
   return best;
 }
 
-// Even-odd: the edges that a ray from the point to the right crosses.
-bool PoleOfInaccessibility::Inside(double px, double py) const {
-  const auto band = static_cast<std::size_t>(Clamp((py - minY_) * perBand_, bands_));
-  bool inside = false;
-  for (std::int32_t i = rowStart_[band]; i < rowStart_[band + 1]; ++i) {
-    const auto e = static_cast<std::size_t>(rowEdges_[static_cast<std::size_t>(i)]);
-    const double ay = ay_[e], by = by_[e];
-    if ((ay > py) != (by > py) && px < (bx_[e] - ax_[e]) * (py - ay) / (by - ay) + ax_[e]) {
-      inside = !inside;
-    }
-  }
-  return inside;
-}
-
 double PoleOfInaccessibility::SignedDistance(double px, double py) const {
-  if (ax_.empty()) return 0;
   const double distance = std::sqrt(SquaredDistanceToEdges(px, py));
-  return Inside(px, py) ? distance : -distance;
+  return bands_.Inside(px, py, work_) ? distance : -distance;
 }
 
 PoleOfInaccessibility::Pole PoleOfInaccessibility::Find(const double* x, const double* y,
@@ -267,42 +258,72 @@ PoleOfInaccessibility::Pole PoleOfInaccessibility::Find(const double* x, const d
   ay_.clear();
   bx_.clear();
   by_.clear();
-  double minX = std::numeric_limits<double>::infinity(), minY = minX;
-  double maxX = -minX, maxY = -minX;
-  // The area's centroid, a good first guess.
-  double area = 0, cx = 0, cy = 0;
+  work_ = 0;
+  // The search runs in the frame of the farthest coordinate: no square
+  // overflows, and a part whose squares do not either gets the place it
+  // would get without it.
+  double extent = 0;
   Pole first;
   bool hasFirst = false;
+  std::size_t vertices = 0;
   for (const Ring& ring : rings) {
     if (ring.end - ring.begin < 2) continue;
+    vertices += static_cast<std::size_t>(ring.end - ring.begin);
     if (!hasFirst) {
       first = {x[ring.begin], y[ring.begin], 0};
       hasFirst = true;
     }
     for (std::int32_t i = ring.begin; i < ring.end; ++i) {
+      extent = std::max({extent, std::fabs(x[i]), std::fabs(y[i])});
+    }
+  }
+  const PowerOfTwoFrame frame(extent);
+  ax_.reserve(vertices);
+  ay_.reserve(vertices);
+  bx_.reserve(vertices);
+  by_.reserve(vertices);
+
+  double minX = std::numeric_limits<double>::infinity(), minY = minX;
+  double maxX = -minX, maxY = -minX;
+  // The area's centroid, a good first guess.
+  double area = 0, cx = 0, cy = 0;
+  for (const Ring& ring : rings) {
+    if (ring.end - ring.begin < 2) continue;
+    const double firstX = frame.In(x[ring.begin]), firstY = frame.In(y[ring.begin]);
+    for (std::int32_t i = ring.begin; i < ring.end; ++i) {
+      StopEvery64K(static_cast<std::size_t>(i), stop_);
       const std::int32_t j = i + 1 < ring.end ? i + 1 : ring.begin;
-      if (x[i] != x[j] || y[i] != y[j]) AddEdge(x[i], y[i], x[j], y[j]);
-      minX = std::min(minX, x[i]);
-      minY = std::min(minY, y[i]);
-      maxX = std::max(maxX, x[i]);
-      maxY = std::max(maxY, y[i]);
+      const double xi = frame.In(x[i]), yi = frame.In(y[i]);
+      const double xj = frame.In(x[j]), yj = frame.In(y[j]);
+      if (xi != xj || yi != yj) AddEdge(xi, yi, xj, yj);
+      minX = std::min(minX, xi);
+      minY = std::min(minY, yi);
+      maxX = std::max(maxX, xi);
+      maxY = std::max(maxY, yi);
       // About the ring's first vertex, so that far coordinates lose nothing.
-      const double x0 = x[i] - x[ring.begin], y0 = y[i] - y[ring.begin];
-      const double x1 = x[j] - x[ring.begin], y1 = y[j] - y[ring.begin];
+      const double x0 = xi - firstX, y0 = yi - firstY;
+      const double x1 = xj - firstX, y1 = yj - firstY;
       const double f = x0 * y1 - x1 * y0;
       area += f;
-      cx += (x0 + x1) * f + 3 * x[ring.begin] * f;
-      cy += (y0 + y1) * f + 3 * y[ring.begin] * f;
+      cx += (x0 + x1) * f + 3 * firstX * f;
+      cy += (y0 + y1) * f + 3 * firstY * f;
     }
   }
   if (ax_.empty()) return first;
   BuildGrid(minX, minY, maxX, maxY);
   const double width = maxX - minX;
   const double height = maxY - minY;
-  const double side = std::max(std::min(width, height), std::sqrt(width * height / kMaxFirstCells));
-  if (!(side > 0)) return {first.x, first.y, SignedDistance(first.x, first.y)};
+  const double side = std::max({std::min(width, height), std::sqrt(width * height / kMaxFirstCells),
+                                std::max(width, height) / kMaxFirstSide});
+  if (!(side > 0)) {
+    return {first.x, first.y, frame.Out(SignedDistance(frame.In(first.x), frame.In(first.y)))};
+  }
+  precision = frame.In(precision);
 
-  const auto makeCell = [this](double px, double py, double half) {
+  const std::int64_t budget = kWorkFloor + kWorkPerEdge * static_cast<std::int64_t>(ax_.size());
+  std::int64_t cellsMade = 0;
+  const auto makeCell = [&](double px, double py, double half) {
+    if (++cellsMade % kCellsBetweenStops == 0) StopIfAsked(stop_);
     return Cell{px, py, half, SignedDistance(px, py)};
   };
   Cell best = makeCell(minX + width / 2, minY + height / 2, 0);
@@ -311,31 +332,42 @@ PoleOfInaccessibility::Pole PoleOfInaccessibility::Find(const double* x, const d
     if (centroid.distance > best.distance) best = centroid;
   }
   // Each try starts from the whole box again; only the precision differs.
-  for (int attempt = 0; attempt <= kRefinements; ++attempt) {
-    std::priority_queue<Cell> queue;
-    for (double px = minX; px < maxX || px == minX; px += side) {
-      for (double py = minY; py < maxY || py == minY; py += side) {
-        queue.push(makeCell(px + side / 2, py + side / 2, side / 2));
+  for (int attempt = 0; attempt <= kRefinements && work_ <= budget; ++attempt) {
+    // A heap kept between searches: a long search needs no new memory.
+    queue_.clear();
+    const auto push = [this](const Cell& cell) {
+      queue_.push_back(cell);
+      std::push_heap(queue_.begin(), queue_.end(), LessPromising);
+    };
+    // Counted as well as summed: where the side is below the coordinates'
+    // last digit, a sum would stand still.
+    std::int32_t column = 0;
+    for (double px = minX; (px < maxX || px == minX) && column <= kMaxFirstSide;
+         px += side, ++column) {
+      std::int32_t row = 0;
+      for (double py = minY; (py < maxY || py == minY) && row <= kMaxFirstSide; py += side, ++row) {
+        push(makeCell(px + side / 2, py + side / 2, side / 2));
       }
     }
     // Cells smaller than this split no more: the numbers hold no finer place.
     const double smallest =
         std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)}) * 1e-12;
-    while (!queue.empty()) {
-      const Cell cell = queue.top();
-      queue.pop();
+    while (!queue_.empty() && work_ <= budget) {
+      std::pop_heap(queue_.begin(), queue_.end(), LessPromising);
+      const Cell cell = queue_.back();
+      queue_.pop_back();
       if (cell.distance > best.distance) best = cell;
-      if (cell.best() - best.distance <= precision || cell.half <= smallest) continue;
+      if (BestOf(cell) - best.distance <= precision || cell.half <= smallest) continue;
       const double half = cell.half / 2;
-      queue.push(makeCell(cell.x - half, cell.y - half, half));
-      queue.push(makeCell(cell.x + half, cell.y - half, half));
-      queue.push(makeCell(cell.x - half, cell.y + half, half));
-      queue.push(makeCell(cell.x + half, cell.y + half, half));
+      push(makeCell(cell.x - half, cell.y - half, half));
+      push(makeCell(cell.x + half, cell.y - half, half));
+      push(makeCell(cell.x - half, cell.y + half, half));
+      push(makeCell(cell.x + half, cell.y + half, half));
     }
     if (best.distance > 0) break;
     precision /= 16;
   }
-  return {best.x, best.y, best.distance};
+  return {frame.Out(best.x), frame.Out(best.y), frame.Out(best.distance)};
 }
 
 }  // namespace dravik

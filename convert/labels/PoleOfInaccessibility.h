@@ -6,15 +6,28 @@
 // Each distance is taken through a grid of the edges, so that a part of ten
 // thousand vertices costs a few edges per look instead of all of them. The
 // buffers are kept between calls: a run finds one pole per record.
+//
+// Time and memory are bounded for any part: the coordinates are scaled into
+// a frame where no square overflows, the grid, the bands and the first cells
+// of the search are capped, and the search looks at a number of edges and
+// cells bounded by the edges' count, keeping the best place found when it
+// reaches it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
+
+#include "convert/labels/EvenOddBands.h"
 
 namespace dravik {
 
 class PoleOfInaccessibility {
  public:
+  // A search that `stop` (when not null) ends with EConversionCancelled
+  // once it is set.
+  explicit PoleOfInaccessibility(const std::atomic<bool>* stop = nullptr) : stop_(stop) {}
+
   // A ring: vertices `begin` to `end` (excluded) of the arrays handed to
   // Find, closed from the last back to the first.
   struct Ring {
@@ -34,22 +47,31 @@ class PoleOfInaccessibility {
   // left out; without any, the first vertex (or 0,0 without one).
   Pole Find(const double* x, const double* y, const std::vector<Ring>& rings, double precision);
 
-  // The signed distance of (px, py) to the rings of the last Find:
-  // positive inside, negative outside.
-  double SignedDistance(double px, double py) const;
+  // A square of the search, in the scaled frame.
+  struct Cell {
+    double x;
+    double y;
+    double half;      // half the cell's side
+    double distance;  // of its centre
+  };
 
  private:
+  // The signed distance of (px, py), in the scaled frame, to the rings of
+  // the search: positive inside, negative outside.
+  double SignedDistance(double px, double py) const;
   void BuildGrid(double minX, double minY, double maxX, double maxY);
   void FindEmptyRings();
   void AddEdge(double ax, double ay, double bx, double by);
   template <typename Visit>
   void ForEachCellOf(std::size_t edge, Visit&& visit) const;
   double SquaredDistanceToEdges(double px, double py) const;
-  bool Inside(double px, double py) const;
   std::int32_t Column(double x) const;
   std::int32_t Row(double y) const;
 
-  // The edges, each from (ax, ay) to (bx, by).
+  const std::atomic<bool>* stop_;
+  // Edges and cells looked at in this search so far.
+  mutable std::int64_t work_ = 0;
+  // The edges, each from (ax, ay) to (bx, by), in the scaled frame.
   std::vector<double> ax_, ay_, bx_, by_;
   // The grid: cell (c, r) lists the edges that pass through it in
   // cellEdges_ from cellStart_[r * columns_ + c] on.
@@ -61,12 +83,11 @@ class PoleOfInaccessibility {
   // chessboard distance to the nearest cell that holds one): a look from a
   // point deep inside starts there instead of at its own cell.
   std::vector<std::int32_t> emptyRings_;
-  // Each row of cells also lists the edges whose height it meets, for the
-  // ray that tells inside from outside.
-  double perBand_ = 1;  // bands per unit of height
-  std::int32_t bands_ = 1;
-  std::vector<std::int32_t> rowStart_;
-  std::vector<std::int32_t> rowEdges_;
+  // The edges by bands of height, for the ray that tells inside from
+  // outside.
+  EvenOddBands bands_;
+  // The cells still to look into, as a heap.
+  std::vector<Cell> queue_;
 };
 
 }  // namespace dravik

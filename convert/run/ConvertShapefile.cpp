@@ -76,7 +76,8 @@ class ConversionRun {
   ConversionRun(const ConversionOptions& options, ConversionLog& log)
       : options_(options),
         log_(log),
-        dxf_(options.drawingCalls != nullptr ? *options.drawingCalls : SystemFdCalls()) {}
+        dxf_(options.drawingCalls != nullptr ? *options.drawingCalls : SystemFdCalls()),
+        placer_(options.cancelRequested) {}
 
   void Run();
 
@@ -203,7 +204,7 @@ void ConversionRun::Run() {
   tablePath_ = FindPart(baseName, ".dbf");
 
   CheckShapefileBeforeOpening(baseName, options_.restoreIndex);
-  shapes_ = std::make_unique<ShapeFile>(baseName, options_.restoreIndex);
+  shapes_ = std::make_unique<ShapeFile>(baseName, options_.restoreIndex, options_.cancelRequested);
   table_ = std::make_unique<AttributeTable>(baseName);
   const TextEncoding encoding = ChooseTableEncoding(options_.encoding, *table_, tablePath_);
   encodingDoubt_ = EncodingDoubt(options_.encoding.empty() && DeclaresNoEncoding(*table_));

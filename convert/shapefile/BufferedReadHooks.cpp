@@ -151,8 +151,6 @@ SAFile Open(const char* path, const char* access) noexcept {
   // A FIFO or a device is refused before a byte is read. A missing file is
   // shapelib's to report, as it tries another spelling of its name.
   OpenedInput input = OpenRegularInput(path);
-  struct stat st {};
-  if (input.fd.IsOpen() && ::fstat(input.fd.Get(), &st) != 0) input.error = errno;
   if (input.error != 0 || !input.fd.IsOpen()) {
     if (input.error != ENOENT && input.error != ENOTDIR) {
       NoteFailure(input.error, IoOperation::kOpen, path);
@@ -160,15 +158,7 @@ SAFile Open(const char* path, const char* access) noexcept {
     if (input.error != 0) errno = input.error;
     return nullptr;
   }
-  try {
-    auto file = std::make_unique<BufferedReadFile>(
-        std::move(input.fd), static_cast<std::uint64_t>(st.st_size),
-        std::make_unique_for_overwrite<char[]>(BufferedReadFile::kBufferSize), path);
-    return reinterpret_cast<SAFile>(file.release());
-  } catch (const std::bad_alloc&) {
-    errno = ENOMEM;
-    return nullptr;
-  }
+  return OpenBufferedReadFile(std::move(input.fd), path);
 }
 
 // Called several times for every record: no division unless a read falls
@@ -214,6 +204,23 @@ void RaiseReadFailure() {
   if (noted.error == 0) return;
   const int err = std::exchange(noted.error, 0);
   throw EInOutError::FromErrno(err, noted.operation, noted.path);
+}
+
+SAFile OpenBufferedReadFile(UniqueFd fd, const std::string& path) noexcept {
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) {
+    NoteFailure(errno, IoOperation::kOpen, path.c_str());
+    return nullptr;
+  }
+  try {
+    auto file = std::make_unique<BufferedReadFile>(
+        std::move(fd), static_cast<std::uint64_t>(st.st_size),
+        std::make_unique_for_overwrite<char[]>(BufferedReadFile::kBufferSize), path);
+    return reinterpret_cast<SAFile>(file.release());
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return nullptr;
+  }
 }
 
 void SetBufferedReadHooks(SAHooks& hooks) {

@@ -4,7 +4,11 @@
 // every fseek, and shapelib seeks before every record of each file.
 #pragma once
 
+#include <string>
+
 #include <shapefil.h>
+
+#include "rtl/UniqueFd.h"
 
 namespace dravik {
 
@@ -22,5 +26,10 @@ void RaiseReadFailure();
 // and flush has nothing to do). Files open only for reading: any other access mode fails as
 // shapelib expects from its default hooks, with a null file.
 void SetBufferedReadHooks(SAHooks& hooks);
+
+// A file of these hooks over `fd`, open for reading the regular file `path`,
+// as their open gives one for a path; null with errno set (and noted for
+// RaiseReadFailure) when it cannot be made.
+SAFile OpenBufferedReadFile(UniqueFd fd, const std::string& path) noexcept;
 
 }  // namespace dravik

@@ -62,17 +62,17 @@ struct ShapeFile::Handles {
 
 namespace {
 
-ShpHandlePtr OpenShapes(const std::string& baseName, bool restoreIndex) {
+ShpHandlePtr OpenShapes(const std::string& baseName, bool restoreIndex,
+                        const std::atomic<bool>* stop) {
   if (!restoreIndex) return OpenShapelibShapes(baseName);
-  // shapelib keeps both files open: the rebuilt ones may go once it has them.
-  const RestoredIndex restored(baseName);
-  return OpenShapelibShapes(restored.BaseName(), baseName + ".shp");
+  return RestoredIndex(baseName, stop).Open(baseName + ".shp");
 }
 
 }  // namespace
 
-ShapeFile::ShapeFile(const std::string& baseName, bool restoreIndex)
-    : handles_(std::make_unique<Handles>(Handles{OpenShapes(baseName, restoreIndex), nullptr})),
+ShapeFile::ShapeFile(const std::string& baseName, bool restoreIndex, const std::atomic<bool>* stop)
+    : handles_(
+          std::make_unique<Handles>(Handles{OpenShapes(baseName, restoreIndex, stop), nullptr})),
       indexPath_(FindPart(baseName, ".shx")),
       recordRoom_(std::max(MainFileBytes(baseName), kHeaderBytes) - kHeaderBytes) {}
 

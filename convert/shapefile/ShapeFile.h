@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,9 +23,11 @@ struct ShapefileInfo {
 class ShapeFile {
  public:
   // Opens `baseName` + ".shp" and its index read-only, or with
-  // `restoreIndex` an index rebuilt from the main file (RestoredIndex);
-  // raises EConversionError naming the file when shapelib gives no handle.
-  explicit ShapeFile(const std::string& baseName, bool restoreIndex = false);
+  // `restoreIndex` an index rebuilt from the main file (RestoredIndex), which
+  // `stop` may end; raises EConversionError naming the file when shapelib
+  // gives no handle.
+  explicit ShapeFile(const std::string& baseName, bool restoreIndex = false,
+                     const std::atomic<bool>* stop = nullptr);
   ~ShapeFile();
   ShapeFile(ShapeFile&&) noexcept;
   ShapeFile& operator=(ShapeFile&&) noexcept;

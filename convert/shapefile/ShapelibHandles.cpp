@@ -28,8 +28,10 @@ SAHooks ReadHooks() {
 
 }  // namespace
 
-ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath) {
+ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath,
+                                ShapelibOpenHook open) {
   SAHooks hooks = ReadHooks();
+  if (open != nullptr) hooks.FOpen = open;
   ForgetReadFailure();
   // "l": each record's index entry is read from the .shx when the record is,
   // instead of the whole index into memory at once before the first record.

@@ -24,11 +24,15 @@ struct ShapeDestroyer {
 };
 using ShapePtr = std::unique_ptr<SHPObject, ShapeDestroyer>;
 
-// Opens `baseName` + ".shp" (and its index) read-only; raises EInOutError
-// when one of them could not be opened or read (ForgetReadFailure), else
-// EConversionError naming the main file (`shownPath`, when given, instead)
-// when shapelib gives no handle.
-ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath = {});
+// shapelib's hook that opens a file by the name it is given.
+using ShapelibOpenHook = SAFile (*)(const char* path, const char* access);
+
+// Opens `baseName` + ".shp" (and its index) read-only, through `open` when
+// given instead of by path; raises EInOutError when one of them could not be
+// opened or read (ForgetReadFailure), else EConversionError naming the main
+// file (`shownPath`, when given, instead) when shapelib gives no handle.
+ShpHandlePtr OpenShapelibShapes(const std::string& baseName, const std::string& shownPath = {},
+                                ShapelibOpenHook open = nullptr);
 
 // Opens `baseName` + ".dbf" read-only; raises EInOutError when it could not
 // be opened or read, else EConversionError naming the file when shapelib

@@ -186,6 +186,14 @@ const PathCase kCases[] = {
      [](const Paths& p) {
        return "シェープファイルが通常のファイルではありません: " + p.base + ".shp";
      }},
+    {"shp is a FIFO, index restored",
+     [](Paths& p) {
+       MakeFifo(p.base + ".shp");
+       p.options.restoreIndex = true;
+     },
+     [](const Paths& p) {
+       return "シェープファイルが通常のファイルではありません: " + p.base + ".shp";
+     }},
     {"shx is a FIFO", [](Paths& p) { MakeFifo(p.base + ".shx"); },
      [](const Paths& p) {
        return "インデックスファイル (.shx) が通常のファイルではありません: " + p.base + ".shx";

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "convert/ConversionCancelled.h"
 #include "convert/labels/LabelPlace.h"
 
 namespace dravik {
@@ -138,6 +142,100 @@ TEST(LabelPlaceTest, PolygonLabelIsInsideItsLargestPartAndWithinOnePercentOfTheB
     EXPECT_GE(distance, BestDistance(c.labelled) - 0.01 * c.size);
     EXPECT_EQ(place.angle, 0);
   }
+}
+
+// A ring of `n` vertices about (cx, cy), its radius `r` waving by `wave`
+// of itself 40 times round: concave all along its edge.
+Ring Wavy(double cx, double cy, double r, double wave, int n) {
+  Ring ring;
+  for (int i = 0; i < n; ++i) {
+    const double a = -2 * M_PI * i / n;
+    const double radius = r * (1 + wave * std::sin(40 * a));
+    ring.push_back({cx + radius * std::cos(a), cy + radius * std::sin(a)});
+  }
+  return Closed(ring);
+}
+
+Ring Scaled(Ring ring, double factor) {
+  for (Pt& p : ring) p = {p.x * factor, p.y * factor};
+  return ring;
+}
+
+// Parts whose squares overflow or whose box is a thousand million times
+// longer than high: the place is the one the same part gets at ordinary
+// coordinates, scaled (2^600 scales exactly), or inside the part.
+TEST(LabelPlaceTest, PolygonLabelOfExtremePartsIsFoundInsideThem) {
+  const Ring u =
+      Closed({{0, 0}, {0, 100}, {30, 100}, {30, 30}, {70, 30}, {70, 100}, {100, 100}, {100, 0}});
+  const double far = std::ldexp(1.0, 600);  // about 4e180
+  LabelPlacer placer;
+  const LabelPlace ordinary = placer.InPolygon(Record({u}).Shape());
+  const LabelPlace scaled = placer.InPolygon(Record({Scaled(u, far)}).Shape());
+  EXPECT_EQ(scaled.x, ordinary.x * far);
+  EXPECT_EQ(scaled.y, ordinary.y * far);
+
+  struct InsideCase {
+    std::string name;
+    Ring ring;
+    double checkScale;  // brings the check's own arithmetic within range
+  };
+  const double top = 1.5e308;  // a box wider than a double holds
+  Ring wavySliver = Scaled(Wavy(0, 0, 1, 0.1, 1000), 1000);
+  for (Pt& p : wavySliver) p.y *= 1e-12;
+  const std::vector<InsideCase> cases = {
+      {"across all doubles", Closed({{-top, -top}, {-top, top}, {top, top}, {top, -top}}), 1e-300},
+      {"1000 x 1e-8", Closed({{0, 0}, {0, 1e-8}, {1000, 1e-8}, {1000, 0}}), 1},
+      {"1000 x 1e-9, far",
+       Closed({{5e5, 4e6}, {5e5, 4e6 + 1e-9}, {501000, 4e6 + 1e-9}, {501000, 4e6}}), 1},
+      {"wavy, 2000 x 2e-9", wavySliver, 1},
+  };
+  for (const InsideCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LabelPlace place = placer.InPolygon(Record({c.ring}).Shape());
+    ASSERT_TRUE(std::isfinite(place.x) && std::isfinite(place.y));
+    EXPECT_GT(SignedDistance({Scaled(c.ring, c.checkScale)}, place.x * c.checkScale,
+                             place.y * c.checkScale),
+              0)
+        << place.x << ", " << place.y;
+  }
+}
+
+// Many holes in a part of many vertices, and parts beside it: the label
+// keeps clear of every hole and stays in the largest part.
+TEST(LabelPlaceTest, PolygonLabelKeepsClearOfManyHoles) {
+  const Ring outer = Closed(Circle(0, 0, 1000, 20000));
+  std::vector<Ring> parts = {outer};
+  std::vector<Ring> labelled = {outer};
+  for (int i = -6; i <= 6; ++i) {
+    for (int j = -6; j <= 6; ++j) {
+      const Ring hole = Closed(Circle(i * 120.0, j * 120.0, 40, 16));
+      if (std::hypot(i, j) * 120 < 900) {
+        parts.push_back(hole);
+        labelled.push_back(hole);
+      }
+    }
+  }
+  parts.push_back(Closed(Circle(3000, 0, 100, 16)));  // beside it, no hole of it
+  LabelPlacer placer;
+  const LabelPlace place = placer.InPolygon(Record(parts).Shape());
+  const double distance = SignedDistance(labelled, place.x, place.y);
+  EXPECT_GT(distance, 0) << place.x << ", " << place.y;
+  EXPECT_GE(distance, BestDistance(labelled) - 0.01 * 2000);
+}
+
+// A stop asked for before or during a search ends it at once.
+TEST(LabelPlaceTest, PolygonLabelSearchEndsWhenStopped) {
+  const Record big({Closed(Circle(0, 0, 1000, 1 << 20))});
+  std::atomic<bool> stop{true};
+  LabelPlacer placer(&stop);
+  EXPECT_THROW(placer.InPolygon(big.Shape()), EConversionCancelled);
+  stop = false;
+  const std::jthread stopper([&stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop = true;
+  });
+  // A search runs until the stop comes, however long it takes.
+  EXPECT_THROW(for (;;) placer.InPolygon(big.Shape()), EConversionCancelled);
 }
 
 TEST(LabelPlaceTest, PolygonWithBrokenPartStartsStillGetsAPlace) {

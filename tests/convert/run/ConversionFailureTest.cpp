@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "convert/ConversionError.h"
@@ -145,6 +149,68 @@ TEST_F(ConversionFailure, RestoredIndexConvertsAsTheIndexWouldAndLeavesNothing) 
   EXPECT_NE(FailureOf(options), "");
   EXPECT_TRUE(std::filesystem::is_empty(tmp.Path()));
   EXPECT_EQ(index.size(), 100u + 41 * 8);
+}
+
+// Main files that would keep a rebuilt index growing: a header that claims
+// 4 GiB over a record whose length leads back to itself, or over 4 GiB of
+// zeros (records of no length). The rebuild reads no more than the file
+// holds and ends when asked to stop; either way nothing is left behind.
+TEST_F(ConversionFailure, RestoringAnIndexEndsWithinTheMainFileOrWhenStopped) {
+  const auto claim4GiB = [](std::fstream& shp) {
+    shp.seekp(24);
+    shp.write("\x7f\xff\xff\xff", 4);  // the file's length in 16-bit words
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::fstream&)> damage;
+    bool sparse;      // the file grown to 4 GiB
+    int stopAfterMs;  // -1: never asked; 0: before the run
+    std::string error;
+  };
+  const std::string path = Base("lines") + ".shp";
+  const std::string unrestorable = "インデックスファイル (.shx) を作り直せません: " + path;
+  const auto loopBack = [&](std::fstream& shp) {
+    claim4GiB(shp);
+    shp.seekp(100 + 4);
+    shp.write("\xff\xff\xff\xfc", 4);  // -4 words: back to its own header
+  };
+  const std::vector<Case> cases = {
+      {"record leading back to itself", loopBack, false, -1, unrestorable},
+      {"record leading back to itself, stopped", loopBack, false, 0, "中止"},
+      {"4 GiB of records of no length, stopped", claim4GiB, true, 100, "中止"},
+  };
+  const TempDir tmp;
+  const ScopedEnvironmentVariable tmpdir("TMPDIR", tmp.Path().c_str());
+  const int filesBefore = OpenFileCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      ShapefileBuilder shp(Base("lines"), SHPT_ARC);
+      shp.AddField("NAME", FTString, 8);
+      shp.AddShape({0}, {{0, 0}, {1, 1}});
+    }
+    std::filesystem::remove(Base("lines") + ".shx");
+    {
+      std::fstream shp(path, std::ios::in | std::ios::out | std::ios::binary);
+      c.damage(shp);
+    }
+    if (c.sparse) std::filesystem::resize_file(path, std::uintmax_t{4} << 30);
+    std::atomic<bool> stop{c.stopAfterMs == 0};
+    ConversionOptions options = Options(Base("lines"));
+    options.restoreIndex = true;
+    options.cancelRequested = &stop;
+    std::jthread stopper;
+    if (c.stopAfterMs > 0) {
+      stopper = std::jthread([&stop, ms = c.stopAfterMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        stop = true;
+      });
+    }
+    EXPECT_EQ(FailureOf(options), c.error);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.Path()));
+    EXPECT_FALSE(FileExists(Base("lines") + ".shx"));
+    EXPECT_EQ(OpenFileCount(), filesBefore);
+  }
 }
 
 TEST_F(ConversionFailure, TraceFileThatCannotBeCreatedRemovesTheStartedDrawing) {
