@@ -15,6 +15,7 @@
 #include "convert/ConversionError.h"
 #include "convert/MissingIndexFile.h"
 #include "convert/shapefile/ShapefileParts.h"
+#include "convert/shapefile/TableHeader.h"
 #include "rtl/FdIo.h"
 #include "rtl/InOutError.h"
 #include "rtl/InputFile.h"
@@ -129,11 +130,9 @@ void CheckTableLength(const InputFile& table) {
   const std::int64_t size = table.Size();
   unsigned char header[kTableHeaderSize];
   if (size < kTableHeaderSize || !table.ReadAt(0, header, sizeof header)) return;
-  const auto rows = static_cast<std::int64_t>(LittleEndian(header + 4, 4));
-  const auto headerLength = static_cast<std::int64_t>(LittleEndian(header + 8, 2));
-  const auto rowLength = static_cast<std::int64_t>(LittleEndian(header + 10, 2));
-  if (headerLength > size) return;
-  if (headerLength + rows * rowLength > size) {
+  const TableHeader facts = TableHeader::Parse(header);
+  if (facts.headerBytes > size) return;
+  if (facts.headerBytes + facts.rows * facts.rowBytes > size) {
     throw EConversionError("属性テーブルが壊れています", table.Path());
   }
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "convert/shapefile/ShapefileParts.h"
+#include "convert/shapefile/TableHeader.h"
 #include "rtl/FdIo.h"
 #include "rtl/InputFile.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 // Rows per chunk: about 128 KiB of the table, at least one row.
 constexpr std::size_t kChunkBytes = 128 * 1024;
-constexpr std::size_t kHeaderFacts = 12;
 
 UniqueFd OpenTable(const std::string& baseName) {
   for (const std::string& path : PartPaths(baseName, ".dbf")) {
@@ -22,24 +22,20 @@ UniqueFd OpenTable(const std::string& baseName) {
   return UniqueFd();
 }
 
-std::uint32_t LittleEndian16(const unsigned char* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
-}
-
 }  // namespace
 
-// The header's bytes 8 to 11 give the length of the header and of a row.
 void TableRows::Open() {
   if (opened_) return;
   opened_ = true;
   file_ = OpenTable(baseName_);
-  unsigned char header[kHeaderFacts];
+  unsigned char header[TableHeader::kFactBytes];
   if (!file_.IsOpen() || PreadAll(InputCalls(), file_.Get(), reinterpret_cast<char*>(header),
                                   sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
     return;
   }
-  headerBytes_ = LittleEndian16(header + 8);
-  rowBytes_ = LittleEndian16(header + 10);
+  const TableHeader facts = TableHeader::Parse(header);
+  headerBytes_ = facts.headerBytes;
+  rowBytes_ = static_cast<std::size_t>(facts.rowBytes);
 }
 
 const char* TableRows::ReadAhead(std::int32_t row) {
