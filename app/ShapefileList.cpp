@@ -1,6 +1,6 @@
 #include "app/ShapefileList.h"
 
-#include "convert/run/SharedDrawings.h"
+#include "convert/checks/SharedDrawings.h"
 #include "rtl/PathExt.h"
 
 namespace dravik {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convert/run/AttributeFields.h"
+#include "convert/layers/AttributeFields.h"
 #include "convert/run/TraceFile.h"
 #include "rtl/TextFileWriter.h"
 

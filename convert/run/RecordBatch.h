@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "convert/labels/LabelPlace.h"
-#include "convert/run/AttributeFields.h"
+#include "convert/layers/AttributeFields.h"
 #include "convert/run/RecordValues.h"
 #include "convert/run/TraceFile.h"
 #include "convert/shapefile/AttributeTable.h"

@@ -1,4 +1,4 @@
-#include "convert/run/SharedDrawings.h"
+#include "convert/checks/SharedDrawings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

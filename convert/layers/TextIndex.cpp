@@ -1,4 +1,4 @@
-#include "convert/run/TextIndex.h"
+#include "convert/layers/TextIndex.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "convert/run/LayerCatalogue.h"
+#include "convert/layers/LayerCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/run/AttributeFields.h"
-#include "convert/run/TextIndex.h"
-#include "convert/run/WholeNumberField.h"
+#include "convert/layers/AttributeFields.h"
+#include "convert/layers/TextIndex.h"
+#include "convert/layers/WholeNumberField.h"
 #include "dxf/DxfFile.h"
 #include "dxf/DxfLayerNameCase.h"
 #include "dxf/DxfLayerText.h"

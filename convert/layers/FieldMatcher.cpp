@@ -1,4 +1,4 @@
-#include "convert/run/FieldMatcher.h"
+#include "convert/layers/FieldMatcher.h"
 
 #include "rtl/Trim.h"
 

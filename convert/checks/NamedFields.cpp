@@ -1,4 +1,4 @@
-#include "convert/run/NamedFields.h"
+#include "convert/checks/NamedFields.h"
 
 #include "convert/run/TableEncodingChoice.h"
 #include "convert/shapefile/AttributeTable.h"

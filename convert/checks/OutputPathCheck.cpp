@@ -1,4 +1,4 @@
-#include "convert/run/OutputPathCheck.h"
+#include "convert/checks/OutputPathCheck.h"
 
 #include <optional>
 

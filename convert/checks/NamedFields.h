@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "convert/ConversionOptions.h"
-#include "convert/run/FieldMatcher.h"
+#include "convert/layers/FieldMatcher.h"
 
 namespace dravik {
 

@@ -1,4 +1,4 @@
-#include "convert/run/WholeNumberField.h"
+#include "convert/layers/WholeNumberField.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "convert/run/AttributeFields.h"
+#include "convert/layers/AttributeFields.h"
 
-#include "convert/run/FieldMatcher.h"
-#include "convert/run/WholeNumberField.h"
+#include "convert/layers/FieldMatcher.h"
+#include "convert/layers/WholeNumberField.h"
 
 #include <algorithm>
 #include <bit>

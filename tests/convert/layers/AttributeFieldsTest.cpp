@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
-#include "convert/run/AttributeFields.h"
-#include "convert/run/NamedFields.h"
+#include "convert/checks/NamedFields.h"
+#include "convert/layers/AttributeFields.h"
 #include "rtl/NumberFormat.h"
 #include "rtl/TextEncoding.h"
 #include "rtl/Trim.h"
