@@ -106,7 +106,7 @@ class TDravikF : public QWidget {
   std::vector<BatchFile> BatchFiles(const ConversionOptions& options,
                                     const QStringList& shapefiles) const;
   bool ConfirmNamedFields(std::vector<BatchFile>& files);
-  void NoteSystems(std::vector<BatchFile>& files) const;
+  void NoteBlockHeads(std::vector<BatchFile>& files) const;
   bool AskToRestoreIndex(std::vector<BatchFile>& files);
 
   ShapefileDropTarget dropTarget_;

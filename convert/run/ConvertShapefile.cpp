@@ -157,21 +157,6 @@ std::string BoundsText(const double* bounds, int count, const std::string& separ
   return text;
 }
 
-// The drawing's file: the path with the extension ".dxf", or the path as it
-// is named where it names a FIFO or a device, or lies in /dev: /dev/null,
-// /dev/stdout and /dev/fd/3 are the process's own files whatever they lead
-// to (a regular file too, when the output is redirected into one). Creating
-// the DXF file needs a file name. A path that names a folder ("", "dir/",
-// ".", "..") or leaves nothing once its extension is cut (".profile") names
-// none: ".dxf" would be a hidden file nobody asked for.
-std::string DxfFileName(const std::string& dxfPath) {
-  if (AtomicFileOutput::IsWrittenInPlace(dxfPath) || dxfPath.starts_with("/dev/")) return dxfPath;
-  const std::string stem = RemoveFileExt(dxfPath);
-  const std::string name = SplitFolderAndName(stem).second;
-  if (name.empty() || name == "." || name == "..") return {};
-  return stem + ".dxf";
-}
-
 // True when no value is NaN or infinite. One pass without branches, which
 // the compiler turns into vector code.
 bool AllFinite(const double* values, std::int32_t count) {
@@ -618,6 +603,18 @@ void ConversionRun::ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& sha
 }
 
 }  // namespace
+
+// /dev/null, /dev/stdout and /dev/fd/3 are the process's own files whatever
+// they lead to (a regular file too, when the output is redirected into one).
+// Creating the DXF file needs a file name: ".dxf" alone would be a hidden
+// file nobody asked for.
+std::string DxfFileName(const std::string& dxfPath) {
+  if (AtomicFileOutput::IsWrittenInPlace(dxfPath) || dxfPath.starts_with("/dev/")) return dxfPath;
+  const std::string stem = RemoveFileExt(dxfPath);
+  const std::string name = SplitFolderAndName(stem).second;
+  if (name.empty() || name == "." || name == "..") return {};
+  return stem + ".dxf";
+}
 
 std::optional<std::int32_t> ParseMaxElementCount(const std::string& maxElementCountText) {
   const std::string text = HalfWidthNumberText(maxElementCountText);

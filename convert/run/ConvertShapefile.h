@@ -24,6 +24,12 @@ void ConvertShapefile(const ConversionOptions& options, ConversionLog& log);
 // ConvertShapefile, or a stand-in for it where a test drives a caller.
 using ConvertFunction = std::function<void(const ConversionOptions&, ConversionLog&)>;
 
+// The drawing's file for the path given: the path with the extension
+// ".dxf", or the path as it is named where it names a FIFO or a device, or
+// lies in /dev. Empty for a path that names a folder ("", "dir/", ".", "..")
+// or leaves nothing once its extension is cut (".profile").
+std::string DxfFileName(const std::string& dxfPath);
+
 // The record limit that the maximum element count text gives: no limit
 // (2147483647) when it is blank, std::nullopt when it is no number. Full-width
 // digits, "＄" and "０ｘ" count as their ASCII forms (HalfWidthNumberText).

@@ -177,8 +177,16 @@ TEST_F(BatchTest, SeveralShapefilesDroppedConvertEach) {
     window->Edit2.setText(Q(c.folder));
 
     EXPECT_TRUE(Convert(*window, Ok).empty());
-    EXPECT_EQ(LogLines(*window), QStringList{QStringLiteral("開始")} + roadsAlone.block +
-                                     riversAlone.block + QStringList{QStringLiteral("終了")});
+    // Each block as the shapefile's alone, with the drawing it went into.
+    const auto into = [](const Direct& alone, const std::string& drawing) {
+      QStringList block = alone.block;
+      block.insert(1, Q("図面：" + drawing));
+      return block;
+    };
+    EXPECT_EQ(LogLines(*window), QStringList{QStringLiteral("開始")} +
+                                     into(roadsAlone, c.drawingFolder + "/roads.dxf") +
+                                     into(riversAlone, c.drawingFolder + "/rivers.dxf") +
+                                     QStringList{QStringLiteral("終了")});
     EXPECT_EQ(test::ReadFile(c.drawingFolder + "/roads.dxf"), roadsAlone.dxf);
     EXPECT_EQ(test::ReadFile(c.drawingFolder + "/rivers.dxf"), riversAlone.dxf);
     ASSERT_EQ(std::remove((c.drawingFolder + "/roads.dxf").c_str()), 0);
@@ -210,8 +218,9 @@ TEST_F(BatchTest, TypedShapefileThatFailsIsLoggedAndTheNextGoesOn) {
   const QStringList log = LogLines(*window);
   const qsizetype failed = log.indexOf(QStringLiteral("シェープファイル：") + Q(missing));
   ASSERT_GT(failed, 0);
-  EXPECT_EQ(log[failed + 1], Q("エラー：シェープファイルを開けません: " + missing + "."));
-  EXPECT_EQ(log[failed + 2], QStringLiteral("シェープファイル：") + Q(dir_ / "rivers.shp"));
+  EXPECT_EQ(log[failed + 1], Q("図面：" + dir_ / "missing.dxf"));
+  EXPECT_EQ(log[failed + 2], Q("エラー：シェープファイルを開けません: " + missing + "."));
+  EXPECT_EQ(log[failed + 3], QStringLiteral("シェープファイル：") + Q(dir_ / "rivers.shp"));
   EXPECT_EQ(log.mid(log.size() - 2), (QStringList{count, QStringLiteral("終了")}));
   EXPECT_EQ(log.count(QStringLiteral("終了")), 1);
   EXPECT_TRUE(test::FileExists(dir_ / "roads.dxf"));
@@ -330,7 +339,7 @@ TEST_F(BatchTest, QuestionsBeforeTheRunAreAskedOnceForAllTheShapefiles) {
   const QString note =
       QStringLiteral("画層用フィールド「書籍」がありません。画層はレコードごとの番号になります");
   EXPECT_EQ(log.count(note), 2);
-  EXPECT_EQ(log[log.indexOf(QStringLiteral("シェープファイル：") + Q(dir_ / "rivers.shp")) + 1],
+  EXPECT_EQ(log[log.indexOf(QStringLiteral("シェープファイル：") + Q(dir_ / "rivers.shp")) + 2],
             note);
   EXPECT_EQ(log.last(), QStringLiteral("終了"));
   EXPECT_TRUE(test::FileExists(dir_ / "roads.dxf"));

@@ -68,8 +68,11 @@ TEST_F(ConvertTest, RunsAccumulateInTheLogEachEndingWithEnd) {
   EXPECT_EQ(first.first(), QStringLiteral("開始"));
   // Each run's block starts by naming its shapefile.
   EXPECT_EQ(first[1], QStringLiteral("シェープファイル：") + Q(dir_ / "roads.shp"));
-  EXPECT_TRUE(first[2].startsWith(QStringLiteral("最小："))) << first[2].toStdString();
-  EXPECT_TRUE(first[2].contains(QLatin1Char(','))) << "the locale's decimal comma";
+  // Then the drawing it goes into, as the run names it.
+  EXPECT_TRUE(first[2].startsWith(QStringLiteral("図面："))) << first[2].toStdString();
+  EXPECT_TRUE(first[2].endsWith(QStringLiteral(".dxf"))) << first[2].toStdString();
+  EXPECT_TRUE(first[3].startsWith(QStringLiteral("最小："))) << first[3].toStdString();
+  EXPECT_TRUE(first[3].contains(QLatin1Char(','))) << "the locale's decimal comma";
   EXPECT_TRUE(first.contains(QStringLiteral("proceeding with field NAME for LayerNames")));
   EXPECT_EQ(first.last(), QStringLiteral("終了"));
 

@@ -116,7 +116,7 @@ TEST_F(InputCheckTest, FieldTheTableLacksIsAskedAbout) {
     }
     const QStringList log = LogLines(*window);
     EXPECT_EQ(
-        log[2],
+        log[3],
         QStringLiteral("画層用フィールド「書籍」がありません。画層はレコードごとの番号になります"));
     EXPECT_TRUE(log.contains(QStringLiteral("Id field 書籍 not found, using default")));
     EXPECT_EQ(log.last(), QStringLiteral("終了"));

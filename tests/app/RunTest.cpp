@@ -147,7 +147,8 @@ TEST_F(RunTest, EventLoopTurnsDuringALongRunAndTheLogAndDrawingAreAsBefore) {
   VectorLog direct;
   ConvertShapefile(options, direct);
   const QStringList start = {QStringLiteral("開始"),
-                             QStringLiteral("シェープファイル：") + Q(dir_ / "roads.shp")};
+                             QStringLiteral("シェープファイル：") + Q(dir_ / "roads.shp"),
+                             QStringLiteral("図面：") + Q(dir_ / "out/roads.dxf")};
   EXPECT_EQ(LogLines(DravikF), start + direct.lines + QStringList{QStringLiteral("終了")});
   EXPECT_TRUE(SameBytes(dir_ / "out/roads.dxf", dir_ / "direct.dxf"));
 }

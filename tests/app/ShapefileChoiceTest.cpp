@@ -294,5 +294,15 @@ TEST_F(ShapefileChoiceTest, ARecordLimitOfZeroOrLessIsWarnedOfInTheLog) {
   }
 }
 
+TEST_F(ShapefileChoiceTest, TheLogNamesTheDrawingWrittenWithItsExtension) {
+  const std::unique_ptr<TDravikF> window = Window();
+  window->ChooseShapefile(Q(Points("tokyo", 139.70, 35.69, true)));
+  window->Edit2.setText(Q(dir_ / "drawing.txt"));
+  ASSERT_TRUE(Convert(*window));
+  EXPECT_TRUE(LogLines(*window).contains(Q("図面：" + dir_ / "drawing.dxf")));
+  EXPECT_TRUE(test::FileExists(dir_ / "drawing.dxf"));
+  EXPECT_FALSE(test::FileExists(dir_ / "drawing.txt"));
+}
+
 }  // namespace
 }  // namespace dravik
