@@ -318,16 +318,15 @@ std::vector<BatchFile> TDravikF::BatchFiles(const ConversionOptions& options,
   return files;
 }
 
-// At the head of each shapefile's block of the log: the systems it is
-// reprojected with (the zone proposed for it where each goes into its own)
-// and the drawing it is written to.
+// Each shapefile's own zone where each goes into its own (the run's log then
+// names the systems), and at the head of its block of the log the drawing it
+// is written to.
 void TDravikF::NoteBlockHeads(std::vector<BatchFile>& files) const {
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::optional<ShapefileSummary>& summary =
         summaries_.empty() ? summary_ : summaries_.at(i);
     DrawingOptions& options = files[i].options;
     if (ownZones_ && summary) options = WithOwnZone(options, *summary);
-    if (!options.toCrs.empty()) files[i].notes.push_back(AppliedCrsLine(options, summary));
     // The drawing as the run names it: a typed path's extension becomes .dxf.
     if (const std::string drawing = DxfFileName(files[i].options.dxfPath); !drawing.empty()) {
       files[i].notes.push_back("図面：" + drawing);

@@ -5,6 +5,7 @@
 #include <shapefil.h>
 #include <stdlib.h>
 
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -218,7 +219,7 @@ TEST_F(ShapefileChoiceTest, AKeptTargetIsShownAndAFileOfAnotherZoneProposedItsOw
       QStringLiteral("座標系：GCS_JGD_2011 → 平面直角座標系 VI 系 (EPSG:6674)\n")));
   ASSERT_TRUE(Convert(*window));
   EXPECT_TRUE(LogLines(*window).contains(
-      QStringLiteral("座標系：GCS_JGD_2011 → 平面直角座標系 VI 系 (EPSG:6674)")));
+      QStringLiteral("座標系：JGD2011 → JGD2011 / Japan Plane Rectangular CS VI")));
   ASSERT_EQ(RunConvertCommand("--to-crs EPSG:6674 '" + osaka + "' '" + dir_ / "cli.dxf'"), "");
   EXPECT_EQ(test::ReadFile(dir_ / "osaka.dxf"), test::ReadFile(dir_ / "cli.dxf"));
 
@@ -237,10 +238,10 @@ TEST_F(ShapefileChoiceTest, EachFileOfSeveralIsDrawnInItsOwnZone) {
     const char* name;
     double lon, lat;
     const char* zone;
-    const char* zoneName;
-  } places[] = {{"fukuoka", 130.40, 33.59, "EPSG:6670", "平面直角座標系 II 系 (EPSG:6670)"},
-                {"osaka", 135.50, 34.69, "EPSG:6674", "平面直角座標系 VI 系 (EPSG:6674)"},
-                {"tokyo", 139.70, 35.69, "EPSG:6677", "平面直角座標系 IX 系 (EPSG:6677)"}};
+    const char* roman;
+  } places[] = {{"fukuoka", 130.40, 33.59, "EPSG:6670", "II"},
+                {"osaka", 135.50, 34.69, "EPSG:6674", "VI"},
+                {"tokyo", 139.70, 35.69, "EPSG:6677", "IX"}};
   QStringList paths;
   for (const auto& place : places) paths.append(Q(Points(place.name, place.lon, place.lat, false)));
   const std::unique_ptr<TDravikF> window = Window();
@@ -271,8 +272,12 @@ TEST_F(ShapefileChoiceTest, EachFileOfSeveralIsDrawnInItsOwnZone) {
     const qsizetype block =
         log.indexOf(QStringLiteral("シェープファイル：") + Q(dir_ / place.name + ".shp"));
     ASSERT_GE(block, 0);
-    EXPECT_EQ(log[block + 1], QStringLiteral("座標系：JGD2011 緯度経度 (EPSG:6668) → ") +
-                                  QString::fromUtf8(place.zoneName));
+    // The run names the systems by PROJ's names.
+    const qsizetype systems = log.indexOf(QRegularExpression(QStringLiteral("座標系：.*")), block);
+    ASSERT_GT(systems, block);
+    EXPECT_EQ(log[systems],
+              QStringLiteral("座標系：JGD2011 → JGD2011 / Japan Plane Rectangular CS ") +
+                  QString::fromUtf8(place.roman));
     const std::string expected = dir_ / place.name + "-cli.dxf";
     ASSERT_EQ(RunConvertCommand(std::string("--from-crs EPSG:6668 --to-crs ") + place.zone + " '" +
                                 dir_ / place.name + ".shp' '" + expected + "'"),
