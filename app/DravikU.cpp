@@ -145,7 +145,7 @@ TDravikF::TDravikF(ConvertFunction convert, QString settingsFile)
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));
   setPalette(palette);
   // The window's definition, with the summary and the notice below the log.
-  setFixedSize(526, 346);
+  setFixedSize(526, 382);
   move(192, 119);
 
   PlaceLabel(Label1, QStringLiteral("シェープファイル名(SHP)"), 8, 8);
@@ -172,7 +172,8 @@ TDravikF::TDravikF(ConvertFunction convert, QString settingsFile)
   Memo1.setPlainText(QStringLiteral("Memo1"));
   PlaceButton(Button5, QStringLiteral("詳細設定"), 424, 132, 75, 25);
   Label5.setGeometry(16, 278, 489, 14);
-  Label6.setGeometry(16, 296, 400, 44);
+  // Room for the systems line and a notice of up to four lines.
+  Label6.setGeometry(16, 296, 400, 80);
   Label6.setWordWrap(true);
   Label6.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   PlaceButton(Button6, QStringLiteral("提案を採用"), 424, 300, 75, 25);

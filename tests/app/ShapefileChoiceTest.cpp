@@ -142,6 +142,7 @@ TEST_F(ShapefileChoiceTest, DegreesAreNoticedAndTheProposedZoneAccepted) {
     const std::unique_ptr<TDravikF> window = Window();
     window->ChooseShapefile(Q(shp));
     const QString notice = window->Label6.text();
+    EXPECT_LE(window->Label6.heightForWidth(window->Label6.width()), window->Label6.height());
     EXPECT_TRUE(notice.contains(QStringLiteral("このままでは図面が度の単位になります")))
         << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("提案（データの位置から）")))
@@ -186,6 +187,8 @@ TEST_F(ShapefileChoiceTest, AcceptedZonePersistsAndANewShapefileStartsWithItsOwn
     // The kept target is shown, and Tokyo's own zone proposed with the source.
     const QStringList lines = window->Label6.text().split('\n');
     ASSERT_EQ(lines.size(), 2) << window->Label6.text().toStdString();
+    // The longest notice, under the systems line, is shown whole.
+    EXPECT_LE(window->Label6.heightForWidth(window->Label6.width()), window->Label6.height());
     EXPECT_EQ(lines[0],
               QStringLiteral("座標系：不明（.prj なし） → 平面直角座標系 VI 系 (EPSG:6674)"));
     EXPECT_EQ(lines[1],

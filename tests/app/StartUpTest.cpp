@@ -55,9 +55,10 @@ TEST(StartUpTest, WindowOpensEmptyWithTheLogStarted) {
 
 TEST(StartUpTest, WindowAndControlsAreLaidOutAsDefined) {
   TDravikF DravikF;
-  // The definition's 280 pixels, and below the log the summary and the notice.
-  EXPECT_EQ(DravikF.minimumSize(), QSize(526, 346));
-  EXPECT_EQ(DravikF.maximumSize(), QSize(526, 346));
+  // The definition's 280 pixels, and below the log the summary, the systems applied
+  // and the notice.
+  EXPECT_EQ(DravikF.minimumSize(), QSize(526, 382));
+  EXPECT_EQ(DravikF.maximumSize(), QSize(526, 382));
   EXPECT_EQ(DravikF.pos(), QPoint(192, 119));
   const Qt::WindowFlags flags = DravikF.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
