@@ -37,8 +37,10 @@ constexpr int kProgressIntervalMs = 100;
 
 // "変換中 ■■■■■□□□… 25% (2500 / 10000 レコード)": converting, the bar, records done of the total;
 // in a batch "変換中 ファイル 2 / 3 ■■…", the shapefile's number before the bar.
+// Short enough for one line of the log with a file count and millions of
+// records.
 QString ProgressLineText(const RunProgress& progress, int file, int files) {
-  constexpr int kBarCells = 20;
+  constexpr int kBarCells = 10;
   const int percent = ProgressPercent(progress);
   const int filled = percent * kBarCells / 100;
   const QString which =
@@ -231,7 +233,10 @@ void TDravikF::Button1Click() {
 
 // For several shapefiles the box holds the folder of their drawings.
 void TDravikF::Button2Click() {
-  if (!SeveralShapefiles(Edit1.text()).isEmpty()) {
+  if (const QStringList several = SeveralShapefiles(Edit1.text()); !several.isEmpty()) {
+    // At the folder chosen, or the first shapefile's, however the list came.
+    FolderDialog1.SetFileName(Edit2.text().isEmpty() ? QFileInfo(several.front()).absolutePath()
+                                                     : Edit2.text());
     if (FolderDialog1.Execute()) Edit2.setText(FolderDialog1.FileName());
     return;
   }
@@ -481,7 +486,8 @@ void TDravikF::ShowSummary() {
   const QString text = summary_ ? SummaryText(*summary_) : summaryError_;
   const qsizetype count = SeveralShapefiles(summaryPath_).size();
   if (count == 0) {
-    Label5.setText(text);
+    // A long system name would hide the encoding: cut with "…", whole in the tip.
+    Label5.setText(Label5.fontMetrics().elidedText(text, Qt::ElideRight, Label5.width()));
     Label5.setToolTip(text);
     return;
   }

@@ -109,6 +109,8 @@ TOptionsF::TOptionsF(QWidget* owner, const DetailOptions& options,
       LabelLayerEdit(this),
       AttributesCheck(QStringLiteral("各レコードの属性を拡張データとして書く"), this),
       Buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this) {
+  // A dialog is a window of its own and takes no font from its owner.
+  if (owner != nullptr) setFont(owner->font());
   setWindowTitle(QStringLiteral("詳細設定"));
   setModal(true);
 

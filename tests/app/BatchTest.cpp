@@ -310,7 +310,7 @@ TEST_F(BatchTest, OneStopEndsTheBatchAndLeavesTheRestUnstarted) {
   ASSERT_TRUE(held.WaitUntilHeld());
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->Memo1.HasProgressLine(); }, 60000));
   EXPECT_EQ(LogLines(*window).last(),
-            QStringLiteral("変換中 ファイル 1 / 2 □□□□□□□□□□□□□□□□□□□□ 0% (0 / 3 レコード)"));
+            QStringLiteral("変換中 ファイル 1 / 2 □□□□□□□□□□ 0% (0 / 3 レコード)"));
   QTest::mouseClick(&window->Button3, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Converting(); }, 60000));
   const QStringList log = LogLines(*window);

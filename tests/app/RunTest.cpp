@@ -159,8 +159,7 @@ TEST_F(RunTest, ProgressLineShowsDuringALongRunAndIsGoneAfter) {
   StartHeldRun(DravikF, held);
   // Held at the start of its records, longer than a glance.
   ASSERT_TRUE(QTest::qWaitFor([&] { return DravikF.Memo1.HasProgressLine(); }, 60000));
-  EXPECT_EQ(LogLines(DravikF).last(),
-            QStringLiteral("変換中 □□□□□□□□□□□□□□□□□□□□ 0% (0 / 3 レコード)"));
+  EXPECT_EQ(LogLines(DravikF).last(), QStringLiteral("変換中 □□□□□□□□□□ 0% (0 / 3 レコード)"));
   EXPECT_TRUE(
       LogLines(DravikF).contains(QStringLiteral("proceeding with field NAME for LayerNames")));
 

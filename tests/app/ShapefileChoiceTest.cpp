@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/DravikU.h"
+#include "app/OptionsU.h"
 #include "app/ShapefileList.h"
 #include "rtl/CodePage932.h"
 #include "tests/app/ModalDriver.h"
@@ -310,6 +311,23 @@ TEST_F(ShapefileChoiceTest, TheLogNamesTheDrawingWrittenWithItsExtension) {
   EXPECT_TRUE(LogLines(*window).contains(Q("図面：" + dir_ / "drawing.dxf")));
   EXPECT_TRUE(test::FileExists(dir_ / "drawing.dxf"));
   EXPECT_FALSE(test::FileExists(dir_ / "drawing.txt"));
+}
+
+TEST_F(ShapefileChoiceTest, ALongSummaryIsCutWithAnEllipsisAndTheDialogTakesTheWindowsFont) {
+  const std::string shp = Points("long", 139.70, 35.69, false);
+  test::WriteFile(dir_ / "long.prj",
+                  "PROJCS[\"JGD_2011_Japan_Zone_9_with_a_name_long_enough_to_hide_the_encoding\","
+                  "GEOGCS[\"GCS_JGD_2011\"]]");
+  const std::unique_ptr<TDravikF> window = Window();
+  window->ChooseShapefile(Q(shp));
+  EXPECT_TRUE(window->Label5.text().endsWith(QStringLiteral("…")))
+      << window->Label5.text().toStdString();
+  EXPECT_LE(window->Label5.fontMetrics().horizontalAdvance(window->Label5.text()),
+            window->Label5.width());
+  EXPECT_TRUE(window->Label5.toolTip().endsWith(QStringLiteral("文字コード：Shift_JIS (932)")));
+
+  const TOptionsF dialog(window.get(), window->Options(), window->Summary());
+  EXPECT_EQ(dialog.font(), window->font());
 }
 
 }  // namespace
