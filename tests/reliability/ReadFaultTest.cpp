@@ -37,25 +37,27 @@ class BadSectorCalls final : public FdCalls {
       errno = EIO;
       return -1;
     }
-    return ::pread(fd, out, size, offset);
+    return system_.Pread(fd, out, size, offset);
   }
   ssize_t Write(int fd, const char* data, std::size_t size) const override {
-    return ::write(fd, data, size);
+    return system_.Write(fd, data, size);
   }
   ssize_t Pwrite(int fd, const char* data, std::size_t size, off_t offset) const override {
-    return ::pwrite(fd, data, size, offset);
+    return system_.Pwrite(fd, data, size, offset);
   }
-  int Close(int fd) const override { return ::close(fd); }
-  int Sync(int fd) const override { return ::fsync(fd); }
+  int Close(int fd) const override { return system_.Close(fd); }
+  int Sync(int fd) const override { return system_.Sync(fd); }
   int Rename(int fromFolder, const char* from, int toFolder, const char* to) const override {
-    return ::renameat(fromFolder, from, toFolder, to);
+    return system_.Rename(fromFolder, from, toFolder, to);
   }
   int Link(int fromFolder, const char* from, int toFolder, const char* to,
            int flags) const override {
-    return ::linkat(fromFolder, from, toFolder, to, flags);
+    return system_.Link(fromFolder, from, toFolder, to, flags);
   }
-  int Chmod(int fd, mode_t mode) const override { return ::fchmod(fd, mode); }
-  int Chown(int fd, uid_t owner, gid_t group) const override { return ::fchown(fd, owner, group); }
+  int Chmod(int fd, mode_t mode) const override { return system_.Chmod(fd, mode); }
+  int Chown(int fd, uid_t owner, gid_t group) const override {
+    return system_.Chown(fd, owner, group);
+  }
 
  private:
   static std::string PathOf(int fd) {
@@ -65,6 +67,7 @@ class BadSectorCalls final : public FdCalls {
     return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
   }
 
+  const FdCalls& system_ = SystemFdCalls();
   std::string path_;
   off_t from_;
 };
