@@ -6,10 +6,14 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "convert/RunProgress.h"
+#include "convert/coords/CoordinateTransform.h"
+#include "convert/site/SiteProject.h"
 #include "rtl/FdIo.h"
 
 namespace dravik {
@@ -84,6 +88,19 @@ struct ConversionOptions : DrawingOptions {
   bool restoreIndex = false;
   // The trace file; empty for test.txt in the user's cache folder.
   std::string traceFilePath;
+
+  // Several sources in one drawing: when not empty, the drawing holds every
+  // one of them in their order and shapefilePath is not read. A source is a
+  // shapefile or a ZIP of them (each shapefile inside one source, named by
+  // its member). Each source's layers start with its layer (by default its
+  // file's name) and "_"; a setting a source leaves empty is the one above
+  // (layerFieldText, labelField, elevationField, encoding, fromCrs).
+  std::vector<SiteSource> sources;
+  // The area the drawing is cut to, in the drawing's coordinates after any
+  // reprojection and before the scale: a box, or the union of the polygons
+  // of a shapefile (reprojected like the sources). Neither: nothing is cut.
+  std::optional<Box> clip;
+  std::string clipTo;
 
   // Threads that format the drawing's text while the run's own thread reads
   // the records and writes; 0 does everything on the run's thread. The bytes
