@@ -4,32 +4,12 @@
 #include <utility>
 
 #include "convert/ConversionError.h"
+#include "convert/clip/RecordParts.h"
 #include "convert/clip/RingArea.h"
 #include "dxf/ShapeTypeGroups.h"
 
 namespace dravik {
 namespace {
-
-struct VertexRange {
-  std::int32_t from;
-  std::int32_t to;  // past the last
-};
-
-std::int32_t PartCountOf(const ShapeRecord& shape) {
-  // Vertices without parts make one.
-  return shape.partCount > 0 ? shape.partCount : (shape.vertexCount > 0 ? 1 : 0);
-}
-
-// Part `p`'s vertices. Part starts out of order or beyond the vertices, which
-// a damaged record may hold, give a part of what lies between them, or none.
-VertexRange PartVertices(const ShapeRecord& shape, std::int32_t p) {
-  if (shape.partCount <= 0) return {0, shape.vertexCount};
-  const auto clamped = [&shape](std::int32_t i) { return std::clamp(i, 0, shape.vertexCount); };
-  const std::int32_t from = clamped(shape.partStarts[p]);
-  const std::int32_t to =
-      p + 1 < shape.partCount ? clamped(shape.partStarts[p + 1]) : shape.vertexCount;
-  return {from, std::max(from, to)};
-}
 
 Box BoxOf(const ShapeRecord& shape, VertexRange range) {
   Box box{shape.x[range.from], shape.y[range.from], shape.x[range.from], shape.y[range.from]};
