@@ -1,14 +1,16 @@
 // The area read from a polygon shapefile: the union of its polygons, holes
 // kept, reprojected like the sources; refused, naming the file, when it
-// gives no area.
+// gives no area; stopped when asked to.
 #include "convert/clip/AreaShapefile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "convert/ConversionCancelled.h"
 #include "convert/ConversionError.h"
 #include "convert/coords/CrsError.h"
 #include "tests/support/Cs2cs.h"
@@ -105,6 +107,8 @@ TEST(AreaShapefile, RefusesWhatGivesNoAreaNamingTheFile) {
     }
   }
   EXPECT_THROW(ReadClipArea(dir / "noprj.shp", "EPSG:6675", nullptr), ENoSourceCrs);
+  const std::atomic<bool> stop{true};
+  EXPECT_THROW(ReadClipArea(dir / "noprj.shp", "", &stop), EConversionCancelled);
 }
 
 }  // namespace
