@@ -114,9 +114,11 @@ class SourceRun {
   // `siteLayer`: in a drawing of several sources, the name its layers start
   // with (UTF-8); empty in a drawing of one shapefile.
   // `area`: what the drawing is cut to; null for no cut.
+  // `shown`: the source as the log names it, where that is not its path.
   SourceRun(ConversionOptions options, SharedDrawing& drawing, const ClipArea* area,
-            std::string siteLayer = {})
+            std::string siteLayer = {}, std::string shown = {})
       : options_(std::move(options)),
+        shown_(std::move(shown)),
         drawing_(drawing),
         area_(area),
         log_(drawing.log),
@@ -144,6 +146,8 @@ class SourceRun {
   void ConvertRecords(std::int32_t recordsBefore);
 
   const std::string& BaseName() const { return baseName_; }
+  // The source as the log names it.
+  std::string Shown() const { return shown_.empty() ? baseName_ + ".shp" : shown_; }
   const TextEncoding& Encoding() const { return encoding_; }
   std::int32_t RecordsTotal() const { return RecordsToRead(); }
   std::int32_t ShapeType() const { return shapeType_; }
@@ -196,6 +200,7 @@ class SourceRun {
   void StopIfAsked() const { drawing_.StopIfAsked(); }
 
   const ConversionOptions options_;
+  std::string shown_;
   SharedDrawing& drawing_;
   const ClipArea* area_;
   std::unique_ptr<RecordCut> cut_;    // only with an area
@@ -299,39 +304,46 @@ std::string RecordText(std::int32_t recordIndex) {
 // a ZIP's shapefiles each a source of its own, named after its member.
 void DrawingRun::OpenSources() {
   const ConversionOptions& options = drawing_.options;
-  const auto add = [this](ConversionOptions own, const std::string& layer) {
+  struct Found {
+    std::string baseName;
+    std::string name;   // the file's name without its extension
+    std::string shown;  // for the log: a ZIP's member by the archive and its name
+  };
+  const auto add = [this](ConversionOptions own, const Found& found, const std::string& layer) {
     own.sources.clear();
-    sources_.push_back(std::make_unique<SourceRun>(std::move(own), drawing_, area_.get(), layer));
+    sources_.push_back(
+        std::make_unique<SourceRun>(std::move(own), drawing_, area_.get(), layer, found.shown));
     sources_.back()->Open();
   };
   // The shapefiles of `path`: itself, or those a ZIP holds.
   const auto shapefiles = [this, &options](const std::string& path) {
-    std::vector<std::pair<std::string, std::string>> found;  // base name, name
+    std::vector<Found> found;
     if (!IsZipPath(path)) {
-      found.emplace_back(path, SplitFolderAndName(RemoveFileExt(path)).second);
+      found.push_back({path, SplitFolderAndName(RemoveFileExt(path)).second, {}});
       return found;
     }
     zips_.push_back(std::make_unique<ZipShapefiles>(path, options.cancelRequested));
     for (const ZipShapefile& member : zips_.back()->Shapefiles()) {
-      found.emplace_back(member.basePath, SplitFolderAndName(member.memberName).second);
+      found.push_back({member.basePath, SplitFolderAndName(member.memberName).second,
+                       path + ": " + member.memberName + ".shp"});
     }
     return found;
   };
   if (options.sources.empty()) {
-    const auto found = shapefiles(options.shapefilePath);
+    const std::vector<Found> found = shapefiles(options.shapefilePath);
     site_ = found.size() > 1;
-    for (const auto& [baseName, name] : found) {
+    for (const Found& one : found) {
       ConversionOptions own = options;
-      own.shapefilePath = baseName;
-      add(std::move(own), site_ ? name : std::string());
+      own.shapefilePath = one.baseName;
+      add(std::move(own), one, site_ ? one.name : std::string());
     }
     return;
   }
   site_ = true;
   for (const SiteSource& source : options.sources) {
-    for (const auto& [baseName, name] : shapefiles(source.path)) {
-      ConversionOptions own = SourceOptions(options, source, baseName);
-      add(std::move(own), source.layer.empty() ? name : source.layer);
+    for (const Found& one : shapefiles(source.path)) {
+      add(SourceOptions(options, source, one.baseName), one,
+          source.layer.empty() ? one.name : source.layer);
     }
   }
 }
@@ -344,7 +356,7 @@ void DrawingRun::CheckCoordinatesAgree() const {
   std::string others;
   for (const auto& source : sources_) {
     std::string& list = source->InDegrees() ? degrees : others;
-    list += (list.empty() ? "" : "、") + source->BaseName() + ".shp";
+    list += (list.empty() ? "" : "、") + source->Shown();
   }
   if (degrees.empty() || others.empty()) return;
   throw EConversionError("緯度経度のデータ（" + degrees + "）と平面座標のデータ（" + others +
@@ -392,7 +404,7 @@ void DrawingRun::Run() {
     drawing_.trace.Create(tracePath);
     siteLayers_ = std::make_unique<SiteLayerNames>(first.Encoding().drawingCodePage);
     for (const auto& source : sources_) {
-      log.AppendLine("ソース：" + source->BaseName() + ".shp");
+      log.AppendLine("ソース：" + source->Shown());
       source->Describe();
       source->PrepareLayers(maxElements);
       source->DeclareLayers(*siteLayers_);
