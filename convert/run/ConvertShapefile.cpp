@@ -453,6 +453,12 @@ void DrawingRun::Run() {
     for (const auto& source : sources_) {
       e.Include(dxf.DrawingExtents(source->VerticesBox(), source->ShapeType(), drawing_.labelBox));
     }
+    if (e.IsNone() && area_) {
+      // Nothing lies in the area: the drawing shows the area itself.
+      const Box& b = area_->Bounds();
+      const double f = options.scale;
+      e.Include(b.minX * f, b.minY * f, b.maxX * f, b.maxY * f);
+    }
     dxf.FillExtents(e);
     // The box above is the shapefile's; this is the drawing's.
     const std::string separator = log.DecimalSeparator();
@@ -588,6 +594,8 @@ void SourceRun::MeasureWrittenBox() {
 // The source's part of the drawing's box: as the header gives it, or for a
 // reprojected or scaled source the box of the vertices written, if any.
 DxfExtents SourceRun::VerticesBox() const {
+  // A source cut to an area adds only what it wrote, if anything.
+  if (cut_ && written_.minX > written_.maxX) return DxfExtents::None();
   const Box& b = movesVertices_ && written_.minX <= written_.maxX ? written_ : headerBox_;
   return {b.minX, b.minY, b.maxX, b.maxY};
 }

@@ -139,5 +139,15 @@ TEST_F(SiteDrawing, AreaLeavesOutWhatMissesItAndSetsTheExtents) {
   EXPECT_EQ(LogLine(log_.lines.size() - 2), "図面の最小：         10.00000        2000.00000");
 }
 
+// An area that holds nothing of the sources gives an empty drawing that
+// shows the area.
+TEST_F(SiteDrawing, AreaWithNothingInItShowsTheArea) {
+  ConversionOptions options = Options(Line("line", 0, 100));
+  options.clip = Box{500, 1000, 600, 3000};
+  ConvertShapefile(options, log_);
+  EXPECT_TRUE(EntityLines().empty());
+  EXPECT_EQ(LogLine(log_.lines.size() - 1), "図面の最大：        600.00000        3000.00000");
+}
+
 }  // namespace
 }  // namespace dravik::test
