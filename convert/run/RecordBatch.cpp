@@ -166,11 +166,15 @@ void BatchFormatter::UseRecordLayer(bool layerFromTable, std::int32_t recordInde
              recordIndex);
 }
 
+// Out of the way of the points of a drawing of one shapefile, which pass
+// UseLayerOf once each.
+[[gnu::noinline]] void BatchFormatter::UseWholeLayer() { text_.UseLayer(wholeLayer_); }
+
 void BatchFormatter::UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex) {
   switch (layer.kind) {
     case RecordLayer::Kind::kRecordNumber:
-      if (!wholeLayer_.empty()) {
-        text_.UseLayer(wholeLayer_);
+      if (!wholeLayer_.empty()) [[unlikely]] {
+        UseWholeLayer();
       } else if (numberedPlain_) {
         text_.UsePlainLayer(RecordNumberLayerName(recordIndex, numberedLayer_));
       } else {

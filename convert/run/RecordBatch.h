@@ -203,6 +203,7 @@ class BatchFormatter {
   void UseRecordLayer(bool layerFromTable, std::int32_t recordIndex);
   std::string_view UseRecordValues(std::int32_t recordIndex);
   void UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex);
+  void UseWholeLayer();
 
   DxfEntityText text_;
   std::int32_t shapeType_;
