@@ -41,6 +41,27 @@ void NoteFailure(int err, IoOperation operation, const char* path) noexcept {
   noted.operation = operation;
 }
 
+// shapelib reads a point's index entry and record in pieces of 4 to 28
+// bytes: copied inline as two overlapping words they cost a few instructions
+// instead of a call of memcpy each.
+template <std::size_t kWord>
+void CopyOverlapping(char* out, const char* in, std::size_t count) {
+  std::memcpy(out, in, kWord);
+  std::memcpy(out + count - kWord, in + count - kWord, kWord);
+}
+
+inline void CopyBytes(char* out, const char* in, std::size_t count) {
+  if (count >= 16 && count <= 32) {
+    CopyOverlapping<16>(out, in, count);
+  } else if (count >= 8 && count < 16) {
+    CopyOverlapping<8>(out, in, count);
+  } else if (count >= 4 && count < 8) {
+    CopyOverlapping<4>(out, in, count);
+  } else {
+    std::memcpy(out, in, count);
+  }
+}
+
 class BufferedReadFile {
  public:
   // Small enough to stay in the cache, large enough that a run of short
@@ -56,7 +77,7 @@ class BufferedReadFile {
   bool ReadBuffered(char* out, std::size_t count) {
     const std::uint64_t offset = position_ - bufferStart_;  // huge when before the buffer
     if (offset > bufferLength_ || count > bufferLength_ - offset) return false;
-    std::memcpy(out, buffer_.get() + offset, count);
+    CopyBytes(out, buffer_.get() + offset, count);
     position_ += count;
     return true;
   }
@@ -161,15 +182,22 @@ SAFile Open(const char* path, const char* access) noexcept {
   return OpenBufferedReadFile(std::move(input.fd), path);
 }
 
-// Called several times for every record: no division unless a read falls
-// short.
-SAOffset Read(void* out, SAOffset size, SAOffset count, SAFile file) {
+// A read that the buffer cannot serve whole, or of items larger than a byte.
+[[gnu::noinline]] SAOffset ReadUnbuffered(void* out, SAOffset size, SAOffset count,
+                                          BufferedReadFile* buffered) {
   std::size_t total = 0;
   if (size == 0 || count == 0 || __builtin_mul_overflow(size, count, &total)) return 0;
-  BufferedReadFile* const buffered = FileOf(file);
   if (buffered->ReadBuffered(static_cast<char*>(out), total)) return count;
   const std::size_t bytes = buffered->Read(static_cast<char*>(out), total);
   return bytes == total ? count : bytes / size;
+}
+
+// Called several times for every record, always for bytes (items of size
+// 1): that read, from the buffer, saves no registers and calls nothing.
+SAOffset Read(void* out, SAOffset size, SAOffset count, SAFile file) {
+  BufferedReadFile* const buffered = FileOf(file);
+  if (size == 1 && buffered->ReadBuffered(static_cast<char*>(out), count)) return count;
+  return ReadUnbuffered(out, size, count, buffered);
 }
 
 SAOffset Write(void*, SAOffset, SAOffset, SAFile) {

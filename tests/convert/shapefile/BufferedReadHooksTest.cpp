@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,10 +51,15 @@ TEST_F(BufferedReadHooksTest, SeeksAndReadsLikeStdio) {
       SAOffset count = static_cast<SAOffset>(random.Below(20) == 0
                                                  ? random.Below(static_cast<int>(got.size() / size))
                                                  : random.Below(200));
+      // Bytes past what was read must stay as they were: the short reads
+      // are copied in words that may overlap, never beyond their end.
+      std::memset(got.data(), '#', std::min<std::size_t>(got.size(), size * count + 64));
       SAOffset n = hooks_.FRead(got.data(), size, count, file);
       std::size_t m = std::fread(expected.data(), size, count, reference);
       ASSERT_EQ(n, m) << "step " << step;
       ASSERT_EQ(0, std::memcmp(got.data(), expected.data(), n * size)) << "step " << step;
+      const std::size_t end = std::min<std::size_t>(got.size(), size * count + 64);
+      for (std::size_t i = size * count; i < end; ++i) ASSERT_EQ(got[i], '#') << "step " << step;
     } else if (action < 9) {
       long offset = random.Below(320 * 1024);
       int whence = SEEK_SET;
