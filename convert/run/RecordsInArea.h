@@ -26,7 +26,9 @@ struct AreaScan {
   CoordinateTransform* transform = nullptr;
   // How many readers may read at once, the calling thread one of them.
   int readers = 1;
-  const std::atomic<bool>* stop = nullptr;  // the run's, where it has one
+  // The run's stop request, where it has one: the other readers look at it
+  // themselves; `check` (below) is the one to raise for it.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // The record numbers, ascending, of the records whose box meets the area's,
