@@ -8,6 +8,14 @@
 //              in JGD2011 latitude/longitude around Tokyo, with its .prj, to
 //              be reprojected
 //
+// With --prefecture it writes instead
+//
+//   prefecture 1,200,000 roads of 2 to 100 vertices (about 1 GB) in metres of
+//              zone IX of the Japan Plane Rectangular CS, with its .prj,
+//              spread evenly over 100 km x 100 km, and their quadtree index
+//              (.qix, as shapelib writes it), for cutting a site of 1 km x
+//              1 km out of it (bench/site.sh)
+//
 // Every file has the fields NAME (text), CODE (integer) and ELEV (double).
 // Coordinates look like projected data: plane-rectangular systems around
 // their origin (negative values), UTM, web mercator and a few far larger
@@ -178,6 +186,52 @@ void WriteGeographicPolylines(const std::string& base, int records, int vertices
   if (!prj.flush()) throw std::runtime_error("cannot write " + base + ".prj");
 }
 
+// Roads of a prefecture: each starts anywhere in a square of 100 km and
+// bends a little at every vertex, 5 to 30 m apart, snapped to millimetres.
+void WritePrefectureRoads(const std::string& base, int records) {
+  Random random(6);
+  Writer writer(base, SHPT_ARC);
+  std::vector<double> x, y;
+  for (int r = 0; r < records; ++r) {
+    Point p{random.Between(-60000, 40000), random.Between(-80000, 20000)};
+    double heading = random.Between(0, 2 * std::acos(-1.0));
+    const int vertices = 2 + random.Below(99);
+    x.clear();
+    y.clear();
+    for (int i = 0; i < vertices; ++i) {
+      x.push_back(SnapToMillimetres(p.x));
+      y.push_back(SnapToMillimetres(p.y));
+      const double step = random.Between(5, 30);
+      heading += random.Between(-0.3, 0.3);
+      p.x += step * std::cos(heading);
+      p.y += step * std::sin(heading);
+    }
+    writer.Add({0}, x, y, {}, random);
+  }
+  writer.Close();
+  std::ofstream prj(base + ".prj", std::ios::binary | std::ios::trunc);
+  prj << "PROJCS[\"JGD_2011_Japan_Zone_9\",GEOGCS[\"GCS_JGD_2011\",DATUM[\"D_JGD_2011\","
+         "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],"
+         "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
+         "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+         "PARAMETER[\"Central_Meridian\",139.833333333333],PARAMETER[\"Scale_Factor\",0.9999],"
+         "PARAMETER[\"Latitude_Of_Origin\",36.0],UNIT[\"Meter\",1.0]]";
+  if (!prj.flush()) throw std::runtime_error("cannot write " + base + ".prj");
+}
+
+// The quadtree index of a finished shapefile, as shapelib builds it (depth
+// chosen by the record count), without its empty nodes.
+void WriteQuadtreeIndex(const std::string& base) {
+  SHPHandle shp = SHPOpen((base + ".shp").c_str(), "rb");
+  if (shp == nullptr) throw std::runtime_error("cannot open " + base + " for its index");
+  SHPTree* tree = SHPCreateTree(shp, 2, 0, nullptr, nullptr);
+  if (tree != nullptr) SHPTreeTrimExtraNodes(tree);
+  const bool written = tree != nullptr && SHPWriteTree(tree, (base + ".qix").c_str()) != 0;
+  if (tree != nullptr) SHPDestroyTree(tree);
+  SHPClose(shp);
+  if (!written) throw std::runtime_error("cannot write the index " + base + ".qix");
+}
+
 void WritePolygonsZ(const std::string& base, int records, int ringVertices) {
   Random random(2);
   Writer writer(base, SHPT_POLYGONZ);
@@ -229,20 +283,28 @@ void WritePoints(const std::string& base, int records) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
+  const bool prefecture = argc > 1 && std::string(argv[1]) == "--prefecture";
+  const int first = prefecture ? 2 : 1;
+  if (argc < first + 1 || argc > first + 2) {
     std::fprintf(stderr,
-                 "usage: dravik-bench-generate FOLDER [DIVISOR]\n"
-                 "Writes polylines, polygonz, linez, points and jgd2011 shapefiles into FOLDER;\n"
+                 "usage: dravik-bench-generate [--prefecture] FOLDER [DIVISOR]\n"
+                 "Writes polylines, polygonz, linez, points and jgd2011 shapefiles into FOLDER,\n"
+                 "or with --prefecture the roads of a prefecture and their .qix;\n"
                  "DIVISOR divides every record count (for quick checks).\n");
     return 2;
   }
-  const std::string folder = argv[1];
-  const int divisor = argc == 3 ? std::atoi(argv[2]) : 1;
+  const std::string folder = argv[first];
+  const int divisor = argc == first + 2 ? std::atoi(argv[first + 1]) : 1;
   if (divisor < 1) {
     std::fprintf(stderr, "dravik-bench-generate: DIVISOR must be a positive integer\n");
     return 2;
   }
   try {
+    if (prefecture) {
+      WritePrefectureRoads(folder + "/prefecture", 1200000 / divisor);
+      WriteQuadtreeIndex(folder + "/prefecture");
+      return 0;
+    }
     WriteLines(folder + "/polylines", SHPT_ARC, 1, 100000 / divisor, 100);
     WritePolygonsZ(folder + "/polygonz", 10000 / divisor, 50);
     WriteLines(folder + "/linez", SHPT_ARCZ, 5, 10000 / divisor, 100);

@@ -9,7 +9,8 @@
 # with labels (points+label) and with attributes (points+attr), the polygons
 # with labels (polygonz+lbl). The last lines give what reprojection adds
 # per vertex, what labels and attributes cost beside the same runs without
-# them; then the polygon labels' micro-benchmarks (bench/labels.sh).
+# them; then the polygon labels' micro-benchmarks (bench/labels.sh), the
+# layer table's cost and the site drawings (bench/site.sh).
 #
 #   bench/run.sh [RUNS]          RUNS timed conversions per input (default 5)
 #   DRAVIK_BENCH_OPTIONS="--threads 0" bench/run.sh   extra options for each run
@@ -30,15 +31,10 @@ runs=${1:-5}
 
 "$root/bench/build.sh" "$build" dravik-convert dravik-bench-generate dravik-microbench
 
+# shellcheck source=bench/common.sh
+. "$root/bench/common.sh"
 data=$build/bench-data
-stamp=$(sha1sum "$root/bench/GenerateShapefiles.cpp" | cut -d' ' -f1)
-if [ "$(cat "$data/generated" 2>/dev/null)" != "$stamp" ]; then
-  echo "Generating the inputs into $data ..." >&2
-  rm -rf "$data"
-  mkdir -p "$data"
-  "$build/bin/dravik-bench-generate" "$data"
-  echo "$stamp" >"$data/generated"
-fi
+generate_once "$build" "$data"
 
 tmpfs=$(mktemp -d "${DRAVIK_BENCH_TMPFS:-/dev/shm}/dravik-bench.XXXXXX")
 trap 'rm -rf "$tmpfs"' EXIT
@@ -47,28 +43,6 @@ tmpfs_out=$tmpfs/out.dxf
 copy_source=$tmpfs/source.dxf  # the drawing's size, for cp
 export XDG_CACHE_HOME=$tmpfs/cache  # the trace file
 export LC_ALL=C
-
-# Runs a command that writes OUT after a sync; prints its wall time in
-# nanoseconds, its CPU time (user + system) in nanoseconds and its peak
-# resident set in KiB. OUT is removed first unless KEEP_TARGET=1, which
-# times replacing a drawing that is already there.
-timed() {
-  local target=$1
-  shift
-  [ "${KEEP_TARGET:-0}" = 1 ] || rm -f "$target"
-  sync
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f '%U %S %M' -o "$data/time.txt" "$@" >/dev/null 2>"$data/stderr.txt" || {
-    cat "$data/stderr.txt" >&2
-    return 1
-  }
-  end=$(date +%s%N)
-  awk -v wall="$((end - start))" '{ printf "%.0f %.0f %d\n", wall, ($1 + $2) * 1e9, $3 }' \
-    "$data/time.txt"
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Extra options for every conversion, e.g. DRAVIK_BENCH_OPTIONS="--threads 0".
 read -r -a extra <<<"${DRAVIK_BENCH_OPTIONS:-}"
@@ -175,11 +149,12 @@ python3 "$root/bench/alternate.py" 31 without="$build/without-table/bin/dravik-c
   with="$build/bin/dravik-convert" -- "${extra[@]}" --layer-field CODE "$data/points.shp"
 
 before=${DRAVIK_BENCH_BEFORE:-0cbc982}
+before_commit=
 if [ "$before" != none ]; then
-  before_commit=$(git -C "$root" rev-parse --verify --quiet "$before^{commit}") || {
+  before_commit=$(git -C "$root" rev-parse --verify --quiet "$before^{commit}") ||
     echo "no commit $before here: the build before the table is not timed" >&2
-    exit 0
-  }
+fi
+if [ -n "$before_commit" ]; then
   before_src=$build/before-src
   if [ "$(cat "$before_src/commit" 2>/dev/null)" != "$before_commit" ]; then
     rm -rf "$before_src" "$build/before"
@@ -195,3 +170,7 @@ if [ "$before" != none ]; then
   python3 "$root/bench/alternate.py" 21 before="$build/before/bin/dravik-convert" \
     now="$build/bin/dravik-convert" -- "${extra[@]}" --layer-field CODE "$data/points.shp"
 fi
+
+# Drawings of several sources and drawings cut to an area.
+echo
+DRAVIK_BENCH_BUILD=$build "$root/bench/site.sh" "$runs"

@@ -32,6 +32,7 @@
 #include "convert/run/EncodingDoubt.h"
 #include "convert/run/FormattingPipeline.h"
 #include "convert/run/RecordValues.h"
+#include "convert/run/RecordsInArea.h"
 #include "convert/run/TableEncodingChoice.h"
 #include "convert/run/TraceFile.h"
 #include "convert/shapefile/AttributeTable.h"
@@ -954,7 +955,8 @@ bool SourceRun::MoveVertices(std::int32_t recordIndex, ShapeRecord& shape) {
 
 // With an area, the records that may touch it: those the shapefile's .qix
 // names, or those whose box, reprojected, meets the area's, found by reading
-// each once. The others are never formatted.
+// each once (on as many threads as the run formats on, and its own). The
+// others are never formatted.
 void SourceRun::FindRecordsInArea() {
   const Box& area = area_->Bounds();
   if (!transform_) {
@@ -966,29 +968,14 @@ void SourceRun::FindRecordsInArea() {
       return;
     }
   }
-  ShapeFile shapes(baseName_, options_.restoreIndex);
-  std::int64_t workSinceCheck = 0;
-  for (std::int32_t i = 0; i < recordsTotal_; ++i) {
-    const ShapeRecord* read = shapes.Read(i);
-    // A record that cannot be read is left to the run, which says so in turn.
-    if (read == nullptr || read->vertexCount == 0) {
-      if (read == nullptr) inArea_.push_back(i);
-      continue;
-    }
-    Box box{kInfinity, kInfinity, -kInfinity, -kInfinity};
-    for (std::int32_t k = 0; k < read->vertexCount; ++k) {
-      box = {std::min(box.minX, read->x[k]), std::min(box.minY, read->y[k]),
-             std::max(box.maxX, read->x[k]), std::max(box.maxY, read->y[k])};
-    }
-    std::optional<Box> drawn = box;
-    if (transform_) drawn = transform_->TransformBox(box);
-    if (!drawn || !area_->Misses(*drawn)) inArea_.push_back(i);
-    workSinceCheck += 1 + static_cast<std::int64_t>(read->vertexCount);
-    if (workSinceCheck >= kWorkBetweenChecks) {
-      workSinceCheck = 0;
-      Check(0);
-    }
-  }
+  const AreaScan scan{.baseName = baseName_,
+                      .restoreIndex = options_.restoreIndex,
+                      .recordCount = recordsTotal_,
+                      .area = area_,
+                      .transform = transform_.get(),
+                      .readers = 1 + options_.formatThreads,
+                      .stop = options_.cancelRequested};
+  inArea_ = RecordsMeetingArea(scan, [this] { Check(0); });
 }
 
 }  // namespace
