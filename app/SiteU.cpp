@@ -135,7 +135,9 @@ TSiteF::TSiteF(QWidget* owner, const std::vector<Row>& rows, const AreaChoice& a
   bottom->addWidget(&Buttons);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(
-      QStringLiteral("空の欄は窓と詳細設定のとおり。画層名の既定はファイル名です"), this));
+      QStringLiteral(
+          "空の欄は画層用フィールド名と詳細設定のとおりです。画層名の既定はファイル名です"),
+      this));
   layout->addWidget(&SourceTable);
   layout->addLayout(form);
   layout->addLayout(bottom);
