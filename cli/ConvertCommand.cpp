@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@
 #include "convert/checks/SharedDrawings.h"
 #include "convert/coords/CrsError.h"
 #include "convert/run/ConvertShapefile.h"
+#include "convert/site/SiteProject.h"
+#include "convert/sources/ZipShapefiles.h"
 #include "rtl/NumberParse.h"
 #include "rtl/PathExt.h"
 #include "rtl/StrToInt.h"
@@ -119,7 +122,29 @@ std::string CheckEncoding(const CommandLineText& text, const std::string& name) 
 struct Job {
   std::string shapefile;
   std::string dxf;
+  // The sources of one drawing of several (--into, --project); the
+  // shapefile is then not read.
+  std::vector<SiteSource> sources;
 };
+
+// XMIN,YMIN,XMAX,YMAX: four numbers, each minimum below its maximum.
+std::optional<Box> ParseClipBox(const std::string& value) {
+  std::vector<double> numbers;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', start);
+    const std::optional<double> number = ParseDecimal(
+        value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    numbers.push_back(*number);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (numbers.size() != 4 || numbers[0] >= numbers[2] || numbers[1] >= numbers[3]) {
+    return std::nullopt;
+  }
+  return Box{numbers[0], numbers[1], numbers[2], numbers[3]};
+}
 
 bool IsFolder(const std::string& path) {
   struct stat st {};
@@ -164,32 +189,47 @@ std::vector<std::string> ShapefilesIn(const std::string& folder, const CommandLi
 // drawing that is one of the files that any of them is read from
 // (FindBatchClash), are refused before anything is converted, like a path
 // that names no file.
+// A ZIP's shapefiles each get a drawing named after its member; they are
+// unpacked into `zips`, which keeps them for the run.
 std::vector<Job> BatchJobs(const std::vector<std::string>& shapefiles, const std::string& folder,
+                           std::vector<std::unique_ptr<ZipShapefiles>>& zips,
                            const CommandLineText& text) {
-  std::vector<std::string> expanded;
+  std::vector<std::pair<std::string, std::string>> expanded;  // shapefile, drawing's name
   for (const std::string& argument : shapefiles) {
-    if (!IsFolder(argument)) {
-      expanded.push_back(argument);
+    if (IsZipPath(argument) && !IsFolder(argument)) {
+      try {
+        zips.push_back(std::make_unique<ZipShapefiles>(argument));
+      } catch (const std::exception& e) {
+        throw CLI::ValidationError("SHAPEFILE", e.what());
+      }
+      for (const ZipShapefile& member : zips.back()->Shapefiles()) {
+        expanded.emplace_back(member.basePath, member.memberName);
+      }
       continue;
     }
-    const std::vector<std::string> inside = ShapefilesIn(argument, text);
-    expanded.insert(expanded.end(), inside.begin(), inside.end());
+    if (!IsFolder(argument)) {
+      expanded.emplace_back(argument, argument);
+      continue;
+    }
+    for (const std::string& inside : ShapefilesIn(argument, text)) {
+      expanded.emplace_back(inside, inside);
+    }
   }
   std::vector<Job> jobs;
   std::map<std::string, std::string> shapefileOfDrawing;
-  for (const std::string& shapefile : expanded) {
-    if (DrawingName(shapefile).empty()) {
+  for (const auto& [shapefile, name] : expanded) {
+    if (DrawingName(name).empty()) {
       throw CLI::ValidationError("SHAPEFILE",
                                  text("ファイル名がありません: ", "names no file: ") + shapefile);
     }
-    const std::string dxf = DrawingInFolder(shapefile, folder);
+    const std::string dxf = DrawingInFolder(name, folder);
     const auto [earlier, added] = shapefileOfDrawing.emplace(dxf, shapefile);
     if (!added) {
       throw CLI::ValidationError("--output-dir",
                                  text("同じ図面になります: ", "would write the same drawing: ") +
                                      earlier->second + ", " + shapefile + " -> " + dxf);
     }
-    jobs.push_back({shapefile, dxf});
+    jobs.push_back({shapefile, dxf, {}});
   }
   std::vector<BatchDrawing> drawings;
   for (const Job& job : jobs) drawings.push_back({job.shapefile, job.dxf});
@@ -220,11 +260,25 @@ std::string CheckFolder(const CommandLineText& text, const std::string& value) {
 // with --output-dir every argument a shapefile. Raises the parser's errors
 // for what is missing or left over.
 std::vector<Job> Jobs(const CLI::App& app, CLI::Option& shapefile, CLI::Option& dxf,
-                      const std::string& outputDir, const CommandLineText& text) {
+                      const std::string& outputDir, const std::string& into,
+                      std::vector<std::unique_ptr<ZipShapefiles>>& zips,
+                      const CommandLineText& text) {
   std::vector<std::string> rest = app.remaining();
   for (const std::string& argument : rest) {
     // What the parser did not know and looks like an option is one.
     if (argument.size() > 1 && argument[0] == '-') throw CLI::ExtrasError(rest);
+  }
+  if (!into.empty()) {
+    if (shapefile.count() == 0) {
+      shapefile.required();
+      throw CLI::RequiredError("SHAPEFILE");
+    }
+    std::vector<std::string> paths = {shapefile.as<std::string>()};
+    if (dxf.count() > 0) paths.push_back(dxf.as<std::string>());
+    paths.insert(paths.end(), rest.begin(), rest.end());
+    Job job{"", into, {}};
+    for (const std::string& path : paths) job.sources.push_back({path, "", {}});
+    return {job};
   }
   if (outputDir.empty()) {
     if (shapefile.count() == 0 || dxf.count() == 0) {
@@ -233,7 +287,7 @@ std::vector<Job> Jobs(const CLI::App& app, CLI::Option& shapefile, CLI::Option& 
       throw CLI::RequiredError("SHAPEFILE DXF");
     }
     if (!rest.empty()) throw CLI::ExtrasError(rest);
-    return {{shapefile.as<std::string>(), dxf.as<std::string>()}};
+    return {{shapefile.as<std::string>(), dxf.as<std::string>(), {}}};
   }
   if (shapefile.count() == 0) {
     shapefile.required();
@@ -242,7 +296,34 @@ std::vector<Job> Jobs(const CLI::App& app, CLI::Option& shapefile, CLI::Option& 
   std::vector<std::string> shapefiles = {shapefile.as<std::string>()};
   if (dxf.count() > 0) shapefiles.push_back(dxf.as<std::string>());
   shapefiles.insert(shapefiles.end(), rest.begin(), rest.end());
-  return BatchJobs(shapefiles, outputDir, text);
+  return BatchJobs(shapefiles, outputDir, zips, text);
+}
+
+// The one drawing of a project file: its sources, and its system, area and
+// drawing where the command line names none.
+Job ProjectJob(const std::string& path, const std::string& into, ConversionOptions& options,
+               const CLI::App& app, const CommandLineText& text) {
+  if (!app.remaining().empty()) throw CLI::ExtrasError(app.remaining());
+  SiteProject site;
+  try {
+    site = ReadSiteProject(path);
+  } catch (const std::exception& e) {
+    throw CLI::ValidationError("--project", e.what());
+  }
+  if (options.toCrs.empty()) options.toCrs = site.toCrs;
+  if (!options.clip && options.clipTo.empty()) {
+    options.clip = site.clip;
+    options.clipTo = site.clipTo;
+  }
+  const std::string dxf = into.empty() ? site.output : into;
+  if (dxf.empty()) {
+    throw CLI::ValidationError("--project", text("図面の名前がありません (--into か output で指定)",
+                                                 "names no drawing (give --into or output)"));
+  }
+  if (site.sources.empty()) {
+    throw CLI::ValidationError("--project", text("ソースがありません: ", "has no source: ") + path);
+  }
+  return {"", dxf, site.sources};
 }
 
 std::string Listed(const std::vector<std::string>& names, const CommandLineText& text) {
@@ -258,17 +339,28 @@ std::string Listed(const std::vector<std::string>& names, const CommandLineText&
 // be read is left to the run, which says why.
 void CheckNamedFieldsOfJobs(const std::vector<Job>& jobs, ConversionOptions options,
                             bool elevationFieldNamed, const CommandLineText& text) {
+  std::vector<std::pair<std::string, ConversionOptions>> checked;  // shapefile, its options
   for (const Job& job : jobs) {
-    options.shapefilePath = job.shapefile;
+    if (job.sources.empty()) {
+      options.shapefilePath = job.shapefile;
+      checked.emplace_back(job.shapefile, options);
+      continue;
+    }
+    for (const SiteSource& source : job.sources) {
+      if (IsZipPath(source.path)) continue;  // its shapefiles are read by the run
+      checked.emplace_back(source.path, SourceOptions(options, source, source.path));
+    }
+  }
+  for (auto& [shapefile, ownOptions] : checked) {
     NamedFieldCheck check;
     try {
-      check = CheckNamedFields(options, elevationFieldNamed);
+      check = CheckNamedFields(ownOptions, elevationFieldNamed);
     } catch (const std::exception&) {
       continue;
     }
     if (check.missing.empty()) continue;
     const MissingField& missing = check.missing.front();
-    const std::string table = RemoveFileExt(job.shapefile) + ".dbf";
+    const std::string table = RemoveFileExt(shapefile) + ".dbf";
     const char* option = missing.role == NamedFieldRole::kLayer       ? "--layer-field"
                          : missing.role == NamedFieldRole::kElevation ? "--elevation-field"
                                                                       : "--label-field";
@@ -330,6 +422,7 @@ int ConvertJobs(const std::vector<Job>& jobs, ConversionOptions options,
     ConversionOptions fileOptions = options;
     fileOptions.shapefilePath = jobs[i].shapefile;
     fileOptions.dxfPath = jobs[i].dxf;
+    fileOptions.sources = jobs[i].sources;
     bar.StartFile(static_cast<int>(i) + 1, static_cast<int>(jobs.size()));
     bar.Clear();
     if (settings.batch && !settings.quiet) {
@@ -377,7 +470,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                     "Converts an ESRI shapefile (.shp, .shx, .dbf) into an ASCII DXF drawing."),
                "dravik-convert"};
   text.Localize(app, std::string("dravik-convert ") + DRAVIK_VERSION,
-                {"SHAPEFILE DXF", "--output-dir DIR SHAPEFILE..."});
+                {"SHAPEFILE DXF", "--output-dir DIR SHAPEFILE...", "--into DXF SHAPEFILE...",
+                 "--project SITE.toml [--into DXF]"});
   ConversionOptions options;
   app.add_option("--max-elements", options.maxElementCountText,
                  text("変換するレコード数の上限 (10 進数、または $ か 0x に続く 16 進数)",
@@ -474,6 +568,36 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
              text("各 SHAPEFILE を DIR/<名前>.dxf に変換する (失敗したものがあっても続ける)",
                   "Convert each SHAPEFILE into DIR/<its name>.dxf, going on past failures"))
           ->check([&text](const std::string& value) { return CheckFolder(text, value); }, "DIR");
+  std::string into;
+  app.add_option("--into", into,
+                 text("すべての SHAPEFILE (ZIP も) を一つの図面 DXF にまとめる。各ファイルの画層は"
+                      "そのファイル名で始まる",
+                      "Draw every SHAPEFILE (or ZIP of them) into the one drawing DXF, each "
+                      "file's layers starting with its name"));
+  std::string project;
+  CLI::Option* projectOption =
+      app.add_option("--project", project,
+                     text("プロジェクトファイル (TOML) のソースと設定で一つの図面を作る",
+                          "Make one drawing of the sources and settings of a project file "
+                          "(TOML)"));
+  std::string clip;
+  CLI::Option* clipOption =
+      app.add_option("--clip", clip,
+                     text("図面を XMIN,YMIN,XMAX,YMAX の範囲で切り取る (図面の座標系で、"
+                          "--scale の前の値)",
+                          "Cut the drawing to the box XMIN,YMIN,XMAX,YMAX (in the drawing's "
+                          "system, before --scale)"))
+          ->check(
+              [&text](const std::string& value) {
+                return ParseClipBox(value) ? std::string()
+                                           : text("XMIN,YMIN,XMAX,YMAX の 4 つの数ではありません: ",
+                                                  "not four numbers XMIN,YMIN,XMAX,YMAX: ") +
+                                                 value;
+              },
+              "BOX");
+  app.add_option("--clip-to", options.clipTo,
+                 text("図面を AREA.shp のポリゴンの範囲で切り取る",
+                      "Cut the drawing to the polygons of AREA.shp"));
   std::string threads;
   CLI::Option* threadsOption =
       app.add_option("--threads", threads,
@@ -505,6 +629,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                           "or /dev/stdout is written as named)"));
   app.allow_extras();
   std::vector<Job> jobs;
+  std::vector<std::unique_ptr<ZipShapefiles>> zips;  // unpacked for --output-dir
   try {
     app.parse(argc, argv);
     // Checked here rather than declared to the parser, whose help would say
@@ -515,7 +640,22 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     }
     if (threadsOption->count() > 0) options.formatThreads = *ParseThreads(threads);
     options.layerColors = layerColors == "palette";
-    jobs = Jobs(app, *shapefileArgument, *dxfArgument, outputDir, text);
+    // Checked here rather than declared to the parser, whose help would say
+    // so on a line of its own.
+    if (!outputDir.empty() && (!into.empty() || projectOption->count() > 0)) {
+      throw CLI::ValidationError("--output-dir", text("--into や --project とは使えません",
+                                                      "cannot go with --into or --project"));
+    }
+    if (clipOption->count() > 0 && !options.clipTo.empty()) {
+      throw CLI::ValidationError("--clip",
+                                 text("--clip-to とは使えません", "cannot go with --clip-to"));
+    }
+    if (clipOption->count() > 0) options.clip = ParseClipBox(clip);
+    if (projectOption->count() > 0) {
+      jobs = {ProjectJob(project, into, options, app, text)};
+    } else {
+      jobs = Jobs(app, *shapefileArgument, *dxfArgument, outputDir, into, zips, text);
+    }
     CheckNamedFieldsOfJobs(jobs, options, elevationFieldOption->count() > 0, text);
   } catch (const CLI::ParseError& e) {
     return text.Exit(app, e, out, err);

@@ -243,7 +243,7 @@ void DxfFile::WriteDxfHeader(const DxfExtents& extents, const DxfLayerNames* lay
   LayerTable(layers, colors);
   spellings_ = layers != nullptr ? layers->Spellings() : nullptr;
   entities_ = NewEntityText();
-  if (!labelStyle_.layer.empty()) StyleTable();
+  if (!labelStyle_.layer.empty() || labelStyleAlone_) StyleTable();
   if (extendedData_) AppIdTable();
   Pair("  0", "ENDSEC");
   Pair("  0", "SECTION");
@@ -275,7 +275,7 @@ void DxfFile::LayerTable(const DxfLayerNames* layers, bool colors) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view name = layers->Name(i);
     if (name == kDefaultLayerName) continue;
-    LayerEntry(name, colors ? LayerColor(order++) : kPlainLayerColor);
+    LayerEntry(name, colors && !layers->Plain(i) ? LayerColor(order++) : kPlainLayerColor);
   }
   if (!labelLayerDeclared) LayerEntry(labelStyle_.layer, kPlainLayerColor);
   Pair("  0", "ENDTAB");

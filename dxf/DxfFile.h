@@ -54,6 +54,9 @@ class DxfLayerNames {
   }
   // The names of entities that spell one of them otherwise; null for none.
   virtual std::shared_ptr<const DxfLayerSpellings> Spellings() const { return nullptr; }
+  // Whether the layer at `index` is white whatever the colours, as a
+  // labels' layer is, and takes no colour of the turn.
+  virtual bool Plain(std::size_t /*index*/) const { return false; }
 };
 
 class DxfFile {
@@ -83,6 +86,14 @@ class DxfFile {
   // style. Call after UseTextEncoding.
   void WriteLabels(std::string_view layerName, double height);
 
+  // Labels `height` high on layers of their own, each among the layers
+  // that WriteDxfHeader declares and handed to NewEntityText by name: for a
+  // drawing whose sources label on layers apart. Declares the text style.
+  void WriteLabelStyle(double height) {
+    labelStyle_.height = height;
+    labelStyleAlone_ = true;
+  }
+
   // The entities carry extended data (DxfExtendedData): declares the
   // application's name.
   void WriteExtendedData(bool on) { extendedData_ = on; }
@@ -104,7 +115,7 @@ class DxfFile {
   // Whether a drawing of `shapeType` holds more than its vertices, which
   // its extents take in too: labels, or circles about its points.
   bool DrawsBeyondVertices(std::int32_t shapeType) const {
-    return !labelStyle_.layer.empty() || DrawsCircles(shapeType);
+    return !labelStyle_.layer.empty() || labelStyleAlone_ || DrawsCircles(shapeType);
   }
 
   // The extents of a drawing of `shapeType` whose vertices lie in `vertices`
@@ -118,6 +129,15 @@ class DxfFile {
   DxfEntityText NewEntityText() const {
     DxfEntityText text(encoding_, vertexZ_, pointCircleRadius_);
     text.UseLabelStyle(labelStyle_);
+    text.UseLayerSpellings(spellings_);
+    return text;
+  }
+  // The same for layer names handed over in `names` (in the drawing's code
+  // page), with labels on `labelLayer` (the drawing's text; empty for none)
+  // at the height WriteLabelStyle set.
+  DxfEntityText NewEntityText(const TextEncoding& names, std::string_view labelLayer) const {
+    DxfEntityText text(names, vertexZ_, pointCircleRadius_);
+    text.UseLabelStyle({std::string(labelLayer), labelStyle_.height});
     text.UseLayerSpellings(spellings_);
     return text;
   }
@@ -162,6 +182,7 @@ class DxfFile {
   bool vertexZ_ = false;
   double pointCircleRadius_ = 0;
   DxfLabelStyle labelStyle_;
+  bool labelStyleAlone_ = false;  // WriteLabelStyle: labels without a layer here
   std::shared_ptr<const DxfLayerSpellings> spellings_;
   bool extendedData_ = false;
   DxfEntityText entities_;  // as NewEntityText gives it, for its settings

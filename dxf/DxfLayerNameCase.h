@@ -38,6 +38,11 @@ class DxfLayerSpellings {
     const auto it = declared_.find(std::string(name));
     return it == declared_.end() ? name : std::string_view(it->second);
   }
+  // Calls `f(spelling, declared)` for each name that spells a layer otherwise.
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (const auto& [spelling, declared] : declared_) f(spelling, declared);
+  }
 
  private:
   std::unordered_map<std::string, std::string> declared_;

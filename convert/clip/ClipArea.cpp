@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "convert/ConversionError.h"
+#include "convert/clip/RingArea.h"
 
 namespace dravik {
 
@@ -59,24 +60,23 @@ ClipPath PathOf(const GeosContext& context, const GEOSGeometry* geometry) {
   return path;
 }
 
-// Twice the signed area of a ring: negative when it runs clockwise, as a
-// shapefile's outer rings do.
-double SignedArea2(const ClipPath& ring) {
-  double sum = 0;
-  for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-    sum += (ring[i].x - ring[i + 1].x) * (ring[i].y + ring[i + 1].y);
-  }
-  return -sum;
-}
-
 GeosGeometry Ring(const GeosContext& context, const ClipPath& ring, bool withZ) {
   return Checked(context,
                  GEOSGeom_createLinearRing_r(context.Get(), Sequence(context, ring, withZ)), "環");
 }
 
-// A ring too short to enclose anything is no ring at all.
+// A ring too short to enclose anything, or all on one line, is no ring at
+// all. One that crosses itself may enclose something whatever its signed
+// area (a bow tie's halves cancel): GEOS makes it valid.
 bool EnclosesSomething(const ClipPath& ring) {
-  return ring.size() >= 4 && SignedArea2(ring) != 0;
+  if (ring.size() < 4) return false;
+  const ClipVertex& a = ring.front();
+  for (std::size_t i = 1; i + 1 < ring.size(); ++i) {
+    const ClipVertex& b = ring[i];
+    const ClipVertex& c = ring[i + 1];
+    if ((b.x - a.x) * (c.y - a.y) != (b.y - a.y) * (c.x - a.x)) return true;
+  }
+  return false;
 }
 
 // A ring as GEOS takes it: its last vertex repeats its first.
@@ -357,6 +357,19 @@ ClipArea ClipArea::UnionOf(const std::vector<std::vector<ClipPath>>& polygons,
   }
   const Box bounds = BoundsOf(context, geos->area.Get());
   return ClipArea(std::move(geos), bounds);
+}
+
+bool ClipArea::Covers(const Box& box) const {
+  const bool withinBounds = box.minX >= bounds_.minX && box.maxX <= bounds_.maxX &&
+                            box.minY >= bounds_.minY && box.maxY <= bounds_.maxY;
+  if (!withinBounds || geos_->rectangle) return withinBounds;
+  // A box without room is no rectangle to GEOS; its record is cut instead.
+  if (!(box.minX < box.maxX && box.minY < box.maxY)) return false;
+  const GeosContext& context = geos_->context;
+  const GeosGeometry rectangle = Checked(
+      context, GEOSGeom_createRectangle_r(context.Get(), box.minX, box.minY, box.maxX, box.maxY),
+      "範囲");
+  return GEOSPreparedCovers_r(context.Get(), geos_->prepared->Get(), rectangle.Get()) == 1;
 }
 
 bool ClipArea::Holds(double x, double y) const {

@@ -55,6 +55,9 @@ class ClipArea {
     return box.maxX < bounds_.minX || box.minX > bounds_.maxX || box.maxY < bounds_.minY ||
            box.minY > bounds_.maxY;
   }
+  // Whether every point of `box` lies in the area or on its boundary: a
+  // record within it is kept whole. Exact; cheap for a rectangular area.
+  bool Covers(const Box& box) const;
   // Whether the point lies in the area or on its boundary.
   bool Holds(double x, double y) const;
   // The pieces of the line through `vertices` that lie in the area, in the

@@ -25,6 +25,7 @@
 #include "convert/layers/AttributeFields.h"
 #include "convert/layers/FieldMatcher.h"
 #include "convert/layers/LayerCatalogue.h"
+#include "convert/layers/SiteLayerNames.h"
 #include "convert/run/EncodingDoubt.h"
 #include "convert/run/FormattingPipeline.h"
 #include "convert/run/RecordValues.h"
@@ -34,6 +35,7 @@
 #include "convert/shapefile/ShapeFile.h"
 #include "convert/shapefile/ShapefileCheck.h"
 #include "convert/shapefile/ShapefileParts.h"
+#include "convert/sources/ZipShapefiles.h"
 #include "dxf/DxfFile.h"
 #include "dxf/DxfLayerText.h"
 #include "dxf/ShapeTypeGroups.h"
@@ -69,24 +71,86 @@ constexpr bool kLayerTable = false;
 constexpr bool kLayerTable = true;
 #endif
 
-// What one run holds from its start to its end. Destroying it releases every
-// file and handle, on success and failure alike.
-class ConversionRun {
- public:
-  ConversionRun(const ConversionOptions& options, ConversionLog& log)
-      : options_(options),
-        log_(log),
-        dxf_(options.drawingCalls != nullptr ? *options.drawingCalls : SystemFdCalls()),
-        placer_(options.cancelRequested) {}
+// What the sources of one drawing share: the drawing, the trace, the log
+// and the run's progress over all of them.
+struct SharedDrawing {
+  SharedDrawing(const ConversionOptions& runOptions, ConversionLog& runLog)
+      : options(runOptions),
+        log(runLog),
+        dxf(runOptions.drawingCalls != nullptr ? *runOptions.drawingCalls : SystemFdCalls()) {}
 
-  void Run();
-
-  // Leaves no incomplete drawing behind a failure: the drawing's path keeps
-  // what it held; the trace of the records so far takes the trace's place.
-  void Abandon() noexcept {
-    dxf_.DiscardDxfFile();
-    trace_.CloseAfterFailure();
+  // Reports progress and raises EConversionCancelled when the run is asked to stop.
+  void Check(std::int32_t recordsDone) {
+    if (options.progress) options.progress({recordsDone, recordsTotal, bytesTold});
+    StopIfAsked();
   }
+  void StopIfAsked() const {
+    if (options.cancelRequested != nullptr &&
+        options.cancelRequested->load(std::memory_order_relaxed)) {
+      throw EConversionCancelled();
+    }
+  }
+
+  const ConversionOptions& options;
+  ConversionLog& log;
+  DxfFile dxf;
+  TraceFile trace;
+  DxfExtents labelBox = DxfExtents::None();  // of the labels written
+  std::int32_t recordsTotal = 0;             // of every source
+  // The drawing's bytes as far as the run's thread has been told: batches
+  // may be written on other threads meanwhile.
+  std::uint64_t bytesTold = 0;
+};
+
+// One shapefile of the drawing, from its opening to its last record
+// written. Destroying it releases its files and handles.
+class SourceRun {
+ public:
+  // `options`: the run's, with this source's shapefile and settings.
+  // `siteLayer`: in a drawing of several sources, the name its layers start
+  // with (UTF-8); empty in a drawing of one shapefile.
+  SourceRun(ConversionOptions options, SharedDrawing& drawing, std::string siteLayer = {})
+      : options_(std::move(options)),
+        drawing_(drawing),
+        log_(drawing.log),
+        dxf_(drawing.dxf),
+        trace_(drawing.trace),
+        siteLayer_(std::move(siteLayer)),
+        placer_(options_.cancelRequested) {}
+
+  // Opens the shapefile and checks what the drawing needs of it before any
+  // file is created.
+  void Open();
+  void CheckOutputs(const std::string& dxfFileName, const std::string& tracePath) const;
+  // The names come over in the drawing's code page, which may be another
+  // source's.
+  void UseDrawingCodePage(int codePage);
+  // The summary in the log, and the box the header would give.
+  void Describe();
+  // The layers of the records to be converted, at most `maxElements`.
+  void PrepareLayers(std::int32_t maxElements);
+  // In a drawing of several sources, declares the source's layers.
+  void DeclareLayers(SiteLayerNames& names);
+  // Reads and moves every record once, for the box of those written.
+  void MeasureWrittenBox();
+  // Converts the records, counted for progress after `recordsBefore`.
+  void ConvertRecords(std::int32_t recordsBefore);
+
+  const std::string& BaseName() const { return baseName_; }
+  const TextEncoding& Encoding() const { return encoding_; }
+  std::int32_t RecordsTotal() const { return recordsTotal_; }
+  std::int32_t ShapeType() const { return shapeType_; }
+  bool HasLabels() const { return labelField_ >= 0; }
+  bool MovesVertices() const { return movesVertices_; }
+  const std::string& LabelLayer() const { return labelLayer_; }
+  const Box& HeaderBoxOfSource() const { return headerBox_; }
+  const LayerCatalogue* Catalogue() const { return catalogue_.get(); }
+  // Whether the source's data are in degrees, by its .prj or its box.
+  bool InDegrees() const;
+  // The box of the vertices as the drawing holds them: the shapefile's
+  // header box, or for a reprojected or scaled drawing the box of the
+  // vertices written, if any.
+  DxfExtents VerticesBox() const;
 
  private:
   void LogSummary(std::int32_t recordCount, std::int32_t shapeType, const double* minBound,
@@ -94,36 +158,36 @@ class ConversionRun {
   void PrepareReprojection(const std::string& baseName);
   void WarnOfDegrees(const Box& box);
   Box HeaderBox(const double* minBound, const double* maxBound) const;
-  DxfExtents VerticesBox(const Box& headerBox) const;
-  double LabelHeight(const Box& headerBox);
   void CheckDrawingOptions() const;
   void FindLabelField(const TextEncoding& encoding);
   void UseLayerPrefix(const TextEncoding& encoding);
   void CollectLayers(const TextEncoding& encoding);
   void ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape);
-  void ConvertRecords(std::int32_t recordCount);
   ShapeRecord ReadRecord(ShapeFile& shapes, std::int32_t recordIndex, bool& layerFromTable,
                          double& elevation);
   std::unique_ptr<TableLayers> TableLayersOf() const;
   std::unique_ptr<RecordValues> RecordValuesOf() const;
+  DxfEntityText EntityText() const;
   void PlaceLabel(std::int32_t recordIndex, const ShapeRecord& shape, RecordBatch& batch);
   void WriteBatch(const RecordBatch& batch);
   void BatchWritten(const RecordBatch& batch);
-  // Reports progress and raises EConversionCancelled when the run is asked to stop.
-  void Check(std::int32_t recordsDone);
-  void StopIfAsked() const;
+  void Check(std::int32_t recordsDone) { drawing_.Check(recordsBefore_ + recordsDone); }
+  void StopIfAsked() const { drawing_.StopIfAsked(); }
 
   const ConversionOptions options_;
+  SharedDrawing& drawing_;
   ConversionLog& log_;
+  DxfFile& dxf_;
+  TraceFile& trace_;
+  const std::string siteLayer_;
   std::string baseName_;   // the shapefile's path without its extension
   std::string shapePath_;  // the main file, for messages
   std::string tablePath_;  // the attribute table, for messages
   std::unique_ptr<ShapeFile> shapes_;
   std::unique_ptr<AttributeTable> table_;
-  DxfFile dxf_;
-  TraceFile trace_;
   AttributeFields fields_;
   std::int32_t shapeType_ = 0;
+  std::int32_t recordCount_ = 0;
   bool vertexZ_ = false;         // each vertex's own Z instead of the record's elevation
   bool readsElevation_ = false;  // whether the record's elevation is written at all
   std::unique_ptr<CoordinateTransform> transform_;  // only when reprojecting
@@ -132,20 +196,47 @@ class ConversionRun {
   std::vector<double> projectedY_;
   std::vector<double> scaledZ_;
   bool movesVertices_ = false;  // reprojects or scales
+  Box headerBox_{};             // as HeaderBox gives it
   // The box of the vertices written, where it is not the shapefile's.
   Box written_{kInfinity, kInfinity, -kInfinity, -kInfinity};
-  DxfExtents labelBox_ = DxfExtents::None();  // of the labels written
   NumberedLayers numbered_;
+  bool usesOwnLayer_ = false;  // some record lies on the source's own layer
   EncodingDoubt encodingDoubt_{false};
   std::unique_ptr<LayerCatalogue> catalogue_;  // the layer field's layers
   TextEncoding encoding_;                      // the attribute table's
   int labelField_ = -1;                        // none when below 0
-  std::string labelLayer_;                     // in the table's encoding
-  LabelPlacer placer_;                         // of lines' and polygons' labels
+  std::string labelLayer_;  // in the table's encoding; the drawing's text in a drawing of several
+  LabelPlacer placer_;      // of lines' and polygons' labels
   std::int32_t recordsTotal_ = 0;
-  // The drawing's bytes as far as the run's thread has been told: batches
-  // may be written on other threads meanwhile.
-  std::uint64_t bytesTold_ = 0;
+  std::int32_t recordsBefore_ = 0;  // of the sources before this one
+};
+
+// The run of one drawing: its sources, one after the other, into one file.
+class DrawingRun {
+ public:
+  DrawingRun(const ConversionOptions& options, ConversionLog& log) : drawing_(options, log) {}
+
+  void Run();
+
+  // Leaves no incomplete drawing behind a failure: the drawing's path keeps
+  // what it held; the trace of the records so far takes the trace's place.
+  void Abandon() noexcept {
+    drawing_.dxf.DiscardDxfFile();
+    drawing_.trace.CloseAfterFailure();
+  }
+
+ private:
+  void OpenSources();
+  void CheckCoordinatesAgree() const;
+  double LabelHeight();
+  // Whether the drawing is of several sources, each with layers of its own.
+  bool Site() const { return site_; }
+
+  SharedDrawing drawing_;
+  std::vector<std::unique_ptr<ZipShapefiles>> zips_;  // unpacked for the run
+  std::vector<std::unique_ptr<SourceRun>> sources_;
+  std::unique_ptr<SiteLayerNames> siteLayers_;
+  bool site_ = false;
 };
 
 std::string BoundsText(const double* bounds, int count, const std::string& separator) {
@@ -179,12 +270,167 @@ std::string RecordText(std::int32_t recordIndex) {
   throw EConversionError(RecordText(recordIndex) + " の座標が数ではありません", path);
 }
 
-void ConversionRun::Run() {
+// The sources, each with the run's settings where it has none of its own:
+// a ZIP's shapefiles each a source of its own, named after its member.
+void DrawingRun::OpenSources() {
+  const ConversionOptions& options = drawing_.options;
+  const auto add = [this](ConversionOptions own, const std::string& layer) {
+    own.sources.clear();
+    sources_.push_back(std::make_unique<SourceRun>(std::move(own), drawing_, layer));
+    sources_.back()->Open();
+  };
+  // The shapefiles of `path`: itself, or those a ZIP holds.
+  const auto shapefiles = [this, &options](const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> found;  // base name, name
+    if (!IsZipPath(path)) {
+      found.emplace_back(path, SplitFolderAndName(RemoveFileExt(path)).second);
+      return found;
+    }
+    zips_.push_back(std::make_unique<ZipShapefiles>(path, options.cancelRequested));
+    for (const ZipShapefile& member : zips_.back()->Shapefiles()) {
+      found.emplace_back(member.basePath, SplitFolderAndName(member.memberName).second);
+    }
+    return found;
+  };
+  if (options.sources.empty()) {
+    const auto found = shapefiles(options.shapefilePath);
+    site_ = found.size() > 1;
+    for (const auto& [baseName, name] : found) {
+      ConversionOptions own = options;
+      own.shapefilePath = baseName;
+      add(std::move(own), site_ ? name : std::string());
+    }
+    return;
+  }
+  site_ = true;
+  for (const SiteSource& source : options.sources) {
+    for (const auto& [baseName, name] : shapefiles(source.path)) {
+      ConversionOptions own = SourceOptions(options, source, baseName);
+      add(std::move(own), source.layer.empty() ? name : source.layer);
+    }
+  }
+}
+
+// Without a system to draw them in, sources in degrees and sources in
+// metres would lie thousands of kilometres apart in one drawing.
+void DrawingRun::CheckCoordinatesAgree() const {
+  if (!drawing_.options.toCrs.empty() || sources_.size() < 2) return;
+  std::string degrees;
+  std::string others;
+  for (const auto& source : sources_) {
+    std::string& list = source->InDegrees() ? degrees : others;
+    list += (list.empty() ? "" : "、") + source->BaseName() + ".shp";
+  }
+  if (degrees.empty() || others.empty()) return;
+  throw EConversionError("緯度経度のデータ（" + degrees + "）と平面座標のデータ（" + others +
+                             "）は一つの図面にまとめられません。変換先の座標系を指定してください",
+                         drawing_.options.dxfPath);
+}
+
+void DrawingRun::Run() {
+  const ConversionOptions& options = drawing_.options;
+  ConversionLog& log = drawing_.log;
+  DxfFile& dxf = drawing_.dxf;
+  const std::string dxfFileName = DxfFileName(options.dxfPath);
+  const bool defaultTrace = options.traceFilePath.empty();
+  const std::string tracePath = defaultTrace ? DefaultTraceFilePath() : options.traceFilePath;
+
+  OpenSources();
+  SourceRun& first = *sources_.front();
+  for (const auto& source : sources_) source->UseDrawingCodePage(first.Encoding().drawingCodePage);
+  CheckCoordinatesAgree();
+  if (dxfFileName.empty()) {
+    throw EInOutError(kIoPathNotFound, IoOperation::kCreate, options.dxfPath);
+  }
+  for (const auto& source : sources_) source->CheckOutputs(dxfFileName, tracePath);
+  dxf.OpenDxfFile(dxfFileName, options.cancelRequested);
+  dxf.WriteVertexZOfEveryZType(options.zFromGeometry);
+  dxf.WritePointCircles(options.pointCircleRadius);
+  dxf.UseTextEncoding(first.Encoding());
+
+  const std::int32_t maxElements = MaxElementCount(options.maxElementCountText);
+  dxf.WriteExtendedData(options.attributes);
+  if (!Site()) {
+    first.Describe();
+    if (defaultTrace) MakeDefaultTraceFolder();
+    drawing_.trace.Create(tracePath);
+    first.PrepareLayers(maxElements);
+  } else {
+    // One block of the log for each source.
+    if (defaultTrace) MakeDefaultTraceFolder();
+    drawing_.trace.Create(tracePath);
+    siteLayers_ = std::make_unique<SiteLayerNames>(first.Encoding().drawingCodePage);
+    for (const auto& source : sources_) {
+      log.AppendLine("ソース：" + source->BaseName() + ".shp");
+      source->Describe();
+      source->PrepareLayers(maxElements);
+      source->DeclareLayers(*siteLayers_);
+    }
+  }
+  Box box = first.HeaderBoxOfSource();
+  bool extentsLater = false;
+  bool labels = false;
+  for (const auto& source : sources_) {
+    const Box& b = source->HeaderBoxOfSource();
+    box = {std::min(box.minX, b.minX), std::min(box.minY, b.minY), std::max(box.maxX, b.maxX),
+           std::max(box.maxY, b.maxY)};
+    labels = labels || source->HasLabels();
+  }
+  if (labels) {
+    const double height = LabelHeight();
+    if (Site()) {
+      dxf.WriteLabelStyle(height);
+    } else {
+      dxf.WriteLabels(first.LabelLayer(), height);
+    }
+  }
+  for (const auto& source : sources_) {
+    // Extents that are not the shapefiles' own are put in at the end.
+    extentsLater = extentsLater || source->MovesVertices() ||
+                   dxf.DrawsBeyondVertices(source->ShapeType()) || sources_.size() > 1;
+  }
+  const DxfLayerNames* layers = first.Catalogue();
+  if (Site()) layers = siteLayers_.get();
+  dxf.WriteDxfHeader({box.minX, box.minY, box.maxX, box.maxY}, layers, options.layerColors,
+                     extentsLater);
+  drawing_.bytesTold = dxf.BytesWritten();
+  drawing_.Check(0);
+  std::int32_t recordsDone = 0;
+  for (const auto& source : sources_) {
+    source->ConvertRecords(recordsDone);
+    recordsDone += source->RecordsTotal();
+  }
+  drawing_.bytesTold = dxf.BytesWritten();
+  drawing_.Check(drawing_.recordsTotal);
+
+  dxf.WriteDxfTrailer();
+  // The box of what was written, where it is not the shapefile's own.
+  if (extentsLater) {
+    DxfExtents e = DxfExtents::None();
+    for (const auto& source : sources_) {
+      e.Include(dxf.DrawingExtents(source->VerticesBox(), source->ShapeType(), drawing_.labelBox));
+    }
+    dxf.FillExtents(e);
+    // The box above is the shapefile's; this is the drawing's.
+    const std::string separator = log.DecimalSeparator();
+    const double min[] = {e.minX, e.minY};
+    const double max[] = {e.maxX, e.maxY};
+    log.AppendLine("図面の最小：" + BoundsText(min, 2, separator));
+    log.AppendLine("図面の最大：" + BoundsText(max, 2, separator));
+  }
+  drawing_.trace.Close();
+  if (const int err = dxf.CloseDxfFile(); err != 0) {
+    log.Warn(MessageNamingFile(
+        "警告：図面は書き込みましたが、そのフォルダをディスクに書き出せませんでした（" +
+            InOutErrorMessage(kIoSystemError, err) + "）",
+        dxfFileName));
+  }
+  sources_.clear();
+}
+
+void SourceRun::Open() {
   baseName_ = RemoveFileExt(options_.shapefilePath);
   const std::string& baseName = baseName_;
-  const std::string dxfFileName = DxfFileName(options_.dxfPath);
-  const bool defaultTrace = options_.traceFilePath.empty();
-  const std::string tracePath = defaultTrace ? DefaultTraceFilePath() : options_.traceFilePath;
   shapePath_ = FindPart(baseName, ".shp");
   tablePath_ = FindPart(baseName, ".dbf");
 
@@ -199,81 +445,110 @@ void ConversionRun::Run() {
   FindLabelField(encoding);
   if (!options_.toCrs.empty()) PrepareReprojection(baseName);
   movesVertices_ = transform_ != nullptr || options_.scale != 1.0;
-  if (dxfFileName.empty()) {
-    throw EInOutError(kIoPathNotFound, IoOperation::kCreate, options_.dxfPath);
-  }
-  CheckOutputsAreNotInputs(baseName, dxfFileName, tracePath);
-  dxf_.OpenDxfFile(dxfFileName, options_.cancelRequested);
-  dxf_.WriteVertexZOfEveryZType(options_.zFromGeometry);
-  dxf_.WritePointCircles(options_.pointCircleRadius);
-  dxf_.UseTextEncoding(encoding);
-
   const ShapefileInfo info = shapes_->Info();
-  const std::int32_t recordCount = info.recordCount;
-  const std::int32_t shapeType = info.shapeType;
+  recordCount_ = info.recordCount;
+  shapeType_ = info.shapeType;
+}
+
+void SourceRun::CheckOutputs(const std::string& dxfFileName, const std::string& tracePath) const {
+  CheckOutputsAreNotInputs(baseName_, dxfFileName, tracePath);
+}
+
+void SourceRun::UseDrawingCodePage(int codePage) {
+  if (encoding_.drawingCodePage == codePage) return;
+  encoding_.drawingCodePage = codePage;
+  encoding_.copiedRaw = false;
+}
+
+bool SourceRun::InDegrees() const {
+  const ShapefileInfo info = shapes_->Info();
+  return FindDegrees(baseName_, {info.minBound[0], info.minBound[1], info.maxBound[0],
+                                 info.maxBound[1]}) != DegreesEvidence::kNone;
+}
+
+void SourceRun::Describe() {
+  const ShapefileInfo info = shapes_->Info();
   const double* minBound = info.minBound.data();
   const double* maxBound = info.maxBound.data();
-  shapeType_ = shapeType;
-  vertexZ_ = options_.zFromGeometry && IsVertexZType(shapeType);
-  readsElevation_ = !vertexZ_ && dxf_.WritesZ(shapeType);
-  LogSummary(recordCount, shapeType, minBound, maxBound);
-  if (!encoding.IsCodePage932()) log_.AppendLine("文字コード：" + encoding.name);
+  vertexZ_ = options_.zFromGeometry && IsVertexZType(shapeType_);
+  readsElevation_ = !vertexZ_ && dxf_.WritesZ(shapeType_);
+  LogSummary(recordCount_, shapeType_, minBound, maxBound);
+  if (!encoding_.IsCodePage932()) log_.AppendLine("文字コード：" + encoding_.name);
   if (transform_) {
     log_.AppendLine("座標系：" + transform_->SourceName() + " → " + transform_->TargetName());
   }
   WarnOfDegrees({minBound[0], minBound[1], maxBound[0], maxBound[1]});
+  headerBox_ = HeaderBox(minBound, maxBound);
+}
 
-  const Box box = HeaderBox(minBound, maxBound);
-  dxf_.WriteExtendedData(options_.attributes);
-  if (defaultTrace) MakeDefaultTraceFolder();
-  trace_.Create(tracePath);
-  const std::int32_t maxElements = MaxElementCount(options_.maxElementCountText);
-  UseLayerPrefix(encoding);
-  fields_.SelectAttributeFields(*table_, options_.layerFieldText, options_.elevationField, encoding,
-                                log_);
-
-  recordsTotal_ = std::max(0, std::min(recordCount, maxElements));
-  CollectLayers(encoding);
+void SourceRun::PrepareLayers(std::int32_t maxElements) {
+  UseLayerPrefix(encoding_);
+  fields_.SelectAttributeFields(*table_, options_.layerFieldText, options_.elevationField,
+                                encoding_, log_);
+  recordsTotal_ = std::max(0, std::min(recordCount_, maxElements));
+  drawing_.recordsTotal += recordsTotal_;
+  CollectLayers(encoding_);
   if (const std::string warning = encodingDoubt_.TakeWarning(); !warning.empty()) {
     log_.Warn(warning);
   }
-  if (labelField_ >= 0) dxf_.WriteLabels(labelLayer_, LabelHeight(box));
-  // Extents that are not the shapefile's own are put in at the end.
-  const bool extentsLater = movesVertices_ || dxf_.DrawsBeyondVertices(shapeType);
-  dxf_.WriteDxfHeader({box.minX, box.minY, box.maxX, box.maxY}, catalogue_.get(),
-                      options_.layerColors, extentsLater);
-  bytesTold_ = dxf_.BytesWritten();
-  Check(0);
-  ConvertRecords(recordsTotal_);
-  bytesTold_ = dxf_.BytesWritten();
-  Check(recordsTotal_);
+}
 
-  dxf_.WriteDxfTrailer();
-  // The box of what was written, where it is not the shapefile's own.
-  if (extentsLater) {
-    const DxfExtents e = dxf_.DrawingExtents(VerticesBox(box), shapeType, labelBox_);
-    dxf_.FillExtents(e);
-    // The box above is the shapefile's; this is the drawing's.
-    const std::string separator = log_.DecimalSeparator();
-    const double min[] = {e.minX, e.minY};
-    const double max[] = {e.maxX, e.maxY};
-    log_.AppendLine("図面の最小：" + BoundsText(min, 2, separator));
-    log_.AppendLine("図面の最大：" + BoundsText(max, 2, separator));
+// The source's own layer where a record lies on it, the layer field's, and
+// the labels' in white.
+void SourceRun::DeclareLayers(SiteLayerNames& names) {
+  DxfLayerText text(encoding_);
+  std::string cleaned;
+  if (!fields_.HasLayerField() || usesOwnLayer_) {
+    text.Clean(numbered_.whole, cleaned);
+    names.Add(cleaned);
   }
-  trace_.Close();
-  if (const int err = dxf_.CloseDxfFile(); err != 0) {
-    log_.Warn(MessageNamingFile(
-        "警告：図面は書き込みましたが、そのフォルダをディスクに書き出せませんでした（" +
-            InOutErrorMessage(kIoSystemError, err) + "）",
-        dxfFileName));
+  if (catalogue_) names.AddAll(*catalogue_);
+  if (labelField_ >= 0) {
+    text.Clean(labelLayer_, cleaned);
+    labelLayer_ = names.Add(cleaned, true);
   }
-  shapes_.reset();
-  table_.reset();
+}
+
+// The labels' height: the user's, or a fortieth of the view of the vertices
+// (the view of the extents before the labels widen them). Where the
+// vertices' box is the box of those written, every record is read and moved
+// once before the drawing is begun to find it.
+double DrawingRun::LabelHeight() {
+  if (drawing_.options.labelHeight > 0) return drawing_.options.labelHeight;
+  DxfExtents box = DxfExtents::None();
+  for (const auto& source : sources_) {
+    if (source->MovesVertices()) source->MeasureWrittenBox();
+    box.Include(source->VerticesBox());
+  }
+  return DxfDefaultLabelHeight(box);
+}
+
+void SourceRun::MeasureWrittenBox() {
+  // A reader of its own, which has read nothing yet (ShapeFile::Read).
+  ShapeFile shapes(baseName_, options_.restoreIndex);
+  std::int64_t workSinceCheck = 0;
+  for (std::int32_t i = 0; i < recordsTotal_; ++i) {
+    bool layerFromTable = false;
+    double elevation = 0.0;
+    const ShapeRecord shape = ReadRecord(shapes, i, layerFromTable, elevation);
+    workSinceCheck += 1 + static_cast<std::int64_t>(shape.vertexCount);
+    if (workSinceCheck >= kWorkBetweenChecks) {
+      workSinceCheck = 0;
+      Check(0);
+    }
+  }
+}
+
+// The source's part of the drawing's box: as the header gives it, or for a
+// reprojected or scaled source the box of the vertices written, if any.
+DxfExtents SourceRun::VerticesBox() const {
+  const Box& b = movesVertices_ && written_.minX <= written_.maxX ? written_ : headerBox_;
+  return {b.minX, b.minY, b.maxX, b.maxY};
 }
 
 // The source system is the user's or the .prj's; every failure comes before
 // any file is created.
-void ConversionRun::PrepareReprojection(const std::string& baseName) {
+void SourceRun::PrepareReprojection(const std::string& baseName) {
   std::optional<CrsText> source;
   if (!options_.fromCrs.empty()) {
     source = CrsText{options_.fromCrs, ""};
@@ -289,7 +564,7 @@ void ConversionRun::PrepareReprojection(const std::string& baseName) {
 }
 
 // Degrees make a poor drawing; a run that reprojects has chosen its system.
-void ConversionRun::WarnOfDegrees(const Box& box) {
+void SourceRun::WarnOfDegrees(const Box& box) {
   if (!options_.toCrs.empty()) return;
   const DegreesEvidence evidence = FindDegrees(baseName_, box);
   if (evidence != DegreesEvidence::kNone) log_.Warn(DegreesWarning(evidence, box));
@@ -297,7 +572,7 @@ void ConversionRun::WarnOfDegrees(const Box& box) {
 
 // The extents recorded in the shapefile's header; reprojected, a box that
 // still encloses every reprojected vertex inside them; scaled.
-Box ConversionRun::HeaderBox(const double* minBound, const double* maxBound) const {
+Box SourceRun::HeaderBox(const double* minBound, const double* maxBound) const {
   Box box{minBound[0], minBound[1], maxBound[0], maxBound[1]};
   if (transform_) {
     const std::optional<Box> transformed = transform_->TransformBox(box);
@@ -308,39 +583,7 @@ Box ConversionRun::HeaderBox(const double* minBound, const double* maxBound) con
   return {box.minX * f, box.minY * f, box.maxX * f, box.maxY * f};
 }
 
-// The box of the vertices as the drawing holds them: the shapefile's header
-// box (`headerBox`, as HeaderBox gives it), or for a reprojected or scaled
-// drawing the box of the vertices written, if any.
-DxfExtents ConversionRun::VerticesBox(const Box& headerBox) const {
-  const Box& b = movesVertices_ && written_.minX <= written_.maxX ? written_ : headerBox;
-  return {b.minX, b.minY, b.maxX, b.maxY};
-}
-
-// The labels' height: the user's, or a fortieth of the view of the vertices
-// (the view of the extents before the labels widen them). Where the
-// vertices' box is the box of those written, every record is read and moved
-// once before the drawing is begun to find it.
-double ConversionRun::LabelHeight(const Box& headerBox) {
-  if (options_.labelHeight > 0) return options_.labelHeight;
-  if (movesVertices_) {
-    // A reader of its own, which has read nothing yet (ShapeFile::Read).
-    ShapeFile shapes(baseName_, options_.restoreIndex);
-    std::int64_t workSinceCheck = 0;
-    for (std::int32_t i = 0; i < recordsTotal_; ++i) {
-      bool layerFromTable = false;
-      double elevation = 0.0;
-      const ShapeRecord shape = ReadRecord(shapes, i, layerFromTable, elevation);
-      workSinceCheck += 1 + static_cast<std::int64_t>(shape.vertexCount);
-      if (workSinceCheck >= kWorkBetweenChecks) {
-        workSinceCheck = 0;
-        Check(0);
-      }
-    }
-  }
-  return DxfDefaultLabelHeight(VerticesBox(headerBox));
-}
-
-void ConversionRun::CheckDrawingOptions() const {
+void SourceRun::CheckDrawingOptions() const {
   for (const NumberOption& option : kNumberOptions) {
     const double value = options_.*option.member;
     if (!option.Accepts(value)) {
@@ -353,7 +596,7 @@ void ConversionRun::CheckDrawingOptions() const {
 // The label field, found like the layer field; a name that is no field of
 // the table stops the run before anything is written. The labels' layer is
 // the field's name unless the user names another.
-void ConversionRun::FindLabelField(const TextEncoding& encoding) {
+void SourceRun::FindLabelField(const TextEncoding& encoding) {
   if (options_.labelField.empty()) return;
   TableText text(encoding);
   const std::vector<TableField>& fields = table_->Fields();
@@ -370,9 +613,18 @@ void ConversionRun::FindLabelField(const TextEncoding& encoding) {
 // The prefix goes before names in the table's encoding, in which the layer
 // names are handed over; a character it lacks goes in as a layer name
 // writes one the drawing lacks.
-void ConversionRun::UseLayerPrefix(const TextEncoding& encoding) {
-  std::string prefix = DxfLayerText(encoding).TypedNamePart(options_.layerPrefix);
-  numbered_ = {prefix, IsPlainLayerPrefix(prefix)};
+void SourceRun::UseLayerPrefix(const TextEncoding& encoding) {
+  const DxfLayerText text(encoding);
+  if (!siteLayer_.empty()) {
+    // A source's layers start with its own name.
+    std::string prefix = text.TypedNamePart(siteLayer_ + "_");
+    numbered_ = {prefix, false, text.TypedNamePart(siteLayer_)};
+    if (labelField_ >= 0) labelLayer_ = prefix + labelLayer_;
+    fields_.SetLayerPrefix(std::move(prefix));
+    return;
+  }
+  std::string prefix = text.TypedNamePart(options_.layerPrefix);
+  numbered_ = {prefix, IsPlainLayerPrefix(prefix), {}};
   fields_.SetLayerPrefix(std::move(prefix));
 }
 
@@ -381,7 +633,7 @@ void ConversionRun::UseLayerPrefix(const TextEncoding& encoding) {
 // of rows read ahead at a time, each column reporting progress and asking
 // whether to stop. (Split between two threads it went no faster: the pass is
 // bound by memory, not by the processor.)
-void ConversionRun::CollectLayers(const TextEncoding& encoding) {
+void SourceRun::CollectLayers(const TextEncoding& encoding) {
   if (!fields_.HasLayerField() || !kLayerTable) return;
   catalogue_ = std::make_unique<LayerCatalogue>(encoding, fields_.HasNumericLayerField());
   std::int32_t i = 0;
@@ -391,23 +643,28 @@ void ConversionRun::CollectLayers(const TextEncoding& encoding) {
     if (column.rows == 0) {
       const RecordLayer layer = fields_.RecordLayerName(i++);
       encodingDoubt_.Look(layer.text);
+      usesOwnLayer_ = usesOwnLayer_ || layer.kind == RecordLayer::Kind::kRecordNumber;
       catalogue_->AddLayer(layer);
       continue;
     }
     const std::int32_t rows = std::min(recordsTotal_ - i, column.rows);
     // Each distinct value is looked at once, when it first comes.
-    catalogue_->AddColumn(column.bytes, column.stride, column.size, rows,
-                          [&](std::string_view field) {
-                            encodingDoubt_.Look(field);
-                            return fields_.LayerOfFieldBytes(field);
-                          });
+    catalogue_->AddColumn(
+        column.bytes, column.stride, column.size, rows, [&](std::string_view field) {
+          encodingDoubt_.Look(field);
+          const RecordLayer layer = fields_.LayerOfFieldBytes(field);
+          usesOwnLayer_ = usesOwnLayer_ || layer.kind == RecordLayer::Kind::kRecordNumber;
+          return layer;
+        });
     i += rows;
   }
+  // Records beyond the table's rows have no layer value.
+  usesOwnLayer_ = usesOwnLayer_ || i < recordsTotal_;
   catalogue_->Finish();
 }
 
-void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,
-                               const double* minBound, const double* maxBound) {
+void SourceRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType, const double* minBound,
+                           const double* maxBound) {
   const std::string separator = log_.DecimalSeparator();
   log_.AppendLine("最小：" + BoundsText(minBound, 4, separator));
   log_.AppendLine("最大：" + BoundsText(maxBound, 4, separator));
@@ -415,27 +672,17 @@ void ConversionRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType,
   log_.AppendLine(std::string("タイプ：") + ShapeFile::TypeName(shapeType));
 }
 
-void ConversionRun::Check(std::int32_t recordsDone) {
-  if (options_.progress) options_.progress({recordsDone, recordsTotal_, bytesTold_});
-  StopIfAsked();
-}
-
-void ConversionRun::StopIfAsked() const {
-  if (options_.cancelRequested != nullptr &&
-      options_.cancelRequested->load(std::memory_order_relaxed)) {
-    throw EConversionCancelled();
-  }
-}
-
 // The records are read here and formatted and written by the pipeline, in
 // their order. A record that cannot be converted stops the run after the
 // records before it are written.
-void ConversionRun::ConvertRecords(std::int32_t recordCount) {
+void SourceRun::ConvertRecords(std::int32_t recordsBefore) {
+  recordsBefore_ = recordsBefore;
+  const std::int32_t recordCount = recordsTotal_;
   FormattingPipeline pipeline(
       options_.formatThreads,
       [this] {
-        return BatchFormatter(dxf_.NewEntityText(), shapeType_, vertexZ_, TableLayersOf(),
-                              numbered_, RecordValuesOf());
+        return BatchFormatter(EntityText(), shapeType_, vertexZ_, TableLayersOf(), numbered_,
+                              RecordValuesOf());
       },
       [this](std::int32_t recordIndex) { Check(recordIndex); },
       [this](const RecordBatch& batch) { WriteBatch(batch); },
@@ -484,8 +731,15 @@ void ConversionRun::ConvertRecords(std::int32_t recordCount) {
   pipeline.Finish();
 }
 
+// The entities' text: in a drawing of several sources, with the source's
+// names and labels.
+DxfEntityText SourceRun::EntityText() const {
+  if (siteLayer_.empty()) return dxf_.NewEntityText();
+  return dxf_.NewEntityText(encoding_, labelField_ >= 0 ? labelLayer_ : std::string());
+}
+
 // A formatter's own reading of the layer field, when there is one to read.
-std::unique_ptr<TableLayers> ConversionRun::TableLayersOf() const {
+std::unique_ptr<TableLayers> SourceRun::TableLayersOf() const {
   if (!fields_.HasLayerField()) return nullptr;
   auto table = std::make_unique<AttributeTable>(baseName_);
   AttributeFields fields = fields_.WithTable(*table);
@@ -494,7 +748,7 @@ std::unique_ptr<TableLayers> ConversionRun::TableLayersOf() const {
 
 // A formatter's own reading of the labels and attributes, when the drawing
 // has either.
-std::unique_ptr<RecordValues> ConversionRun::RecordValuesOf() const {
+std::unique_ptr<RecordValues> SourceRun::RecordValuesOf() const {
   if (labelField_ < 0 && !options_.attributes) return nullptr;
   return std::make_unique<RecordValues>(
       RecordValues::Settings{baseName_, encoding_, labelField_, options_.attributes});
@@ -502,8 +756,7 @@ std::unique_ptr<RecordValues> ConversionRun::RecordValuesOf() const {
 
 // A line's or a polygon's label needs the whole record, which only the
 // reading thread has: its place goes with the record's last stretch.
-void ConversionRun::PlaceLabel(std::int32_t recordIndex, const ShapeRecord& shape,
-                               RecordBatch& batch) {
+void SourceRun::PlaceLabel(std::int32_t recordIndex, const ShapeRecord& shape, RecordBatch& batch) {
   if (labelField_ < 0 || !IsPolylineType(shapeType_) || !fields_.HasRow(recordIndex) ||
       !LabelPlacer::HasPlace(shape)) {
     return;
@@ -512,7 +765,7 @@ void ConversionRun::PlaceLabel(std::int32_t recordIndex, const ShapeRecord& shap
                                               : placer_.AlongLine(shape));
 }
 
-void ConversionRun::WriteBatch(const RecordBatch& batch) {
+void SourceRun::WriteBatch(const RecordBatch& batch) {
   const std::string_view entities = batch.entities.View();
   const std::string_view trace = batch.trace.View();
   RecordBatch::Piece done;
@@ -523,17 +776,17 @@ void ConversionRun::WriteBatch(const RecordBatch& batch) {
   }
 }
 
-void ConversionRun::BatchWritten(const RecordBatch& batch) {
-  bytesTold_ += batch.entities.Size();
-  labelBox_.Include(batch.labelBox);
+void SourceRun::BatchWritten(const RecordBatch& batch) {
+  drawing_.bytesTold += batch.entities.Size();
+  drawing_.labelBox.Include(batch.labelBox);
   if (batch.CheckAfter() >= 0) Check(batch.CheckAfter());
 }
 
 // Reads record `recordIndex` from `shapes`, whether its layer comes from the
 // table, and its elevation, reprojected where asked, and checks that every
 // number to be written is one.
-ShapeRecord ConversionRun::ReadRecord(ShapeFile& shapes, std::int32_t recordIndex,
-                                      bool& layerFromTable, double& elevation) {
+ShapeRecord SourceRun::ReadRecord(ShapeFile& shapes, std::int32_t recordIndex, bool& layerFromTable,
+                                  double& elevation) {
   // The layer itself is read where the record is formatted.
   layerFromTable = fields_.HasLayerField() && fields_.HasRow(recordIndex);
   elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
@@ -567,7 +820,7 @@ ShapeRecord ConversionRun::ReadRecord(ShapeFile& shapes, std::int32_t recordInde
 
 // Reprojects and scales a record's vertices in memory of the run's own (the
 // reader's stays as read), and takes them into the box of those written.
-void ConversionRun::ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape) {
+void SourceRun::ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape) {
   const std::int32_t n = shape.vertexCount;
   projectedX_.assign(shape.x, shape.x + n);
   projectedY_.assign(shape.y, shape.y + n);
@@ -627,8 +880,22 @@ std::int32_t MaxElementCount(const std::string& maxElementCountText) {
   return ParseMaxElementCount(maxElementCountText).value_or(-1);
 }
 
+ConversionOptions SourceOptions(const ConversionOptions& drawing, const SiteSource& source,
+                                const std::string& shapefile) {
+  ConversionOptions own = drawing;
+  own.sources.clear();
+  own.shapefilePath = shapefile;
+  const SourceSettings& settings = source.settings;
+  if (!settings.layerField.empty()) own.layerFieldText = settings.layerField;
+  if (!settings.labelField.empty()) own.labelField = settings.labelField;
+  if (settings.elevationField) own.elevationField = *settings.elevationField;
+  if (!settings.encoding.empty()) own.encoding = settings.encoding;
+  if (!settings.fromCrs.empty()) own.fromCrs = settings.fromCrs;
+  return own;
+}
+
 void ConvertShapefile(const ConversionOptions& options, ConversionLog& log) {
-  ConversionRun run(options, log);
+  DrawingRun run(options, log);
   try {
     run.Run();
   } catch (const EInOutError& e) {

@@ -24,6 +24,11 @@ void ConvertShapefile(const ConversionOptions& options, ConversionLog& log);
 // ConvertShapefile, or a stand-in for it where a test drives a caller.
 using ConvertFunction = std::function<void(const ConversionOptions&, ConversionLog&)>;
 
+// The options a source of a drawing of several is read with: the drawing's,
+// with each setting the source gives instead, for its shapefile `shapefile`.
+ConversionOptions SourceOptions(const ConversionOptions& drawing, const SiteSource& source,
+                                const std::string& shapefile);
+
 // The drawing's file for the path given: the path with the extension
 // ".dxf", or the path as it is named where it names a FIFO or a device, or
 // lies in /dev. Empty for a path that names a folder ("", "dir/", ".", "..")

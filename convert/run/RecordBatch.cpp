@@ -169,7 +169,9 @@ void BatchFormatter::UseRecordLayer(bool layerFromTable, std::int32_t recordInde
 void BatchFormatter::UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex) {
   switch (layer.kind) {
     case RecordLayer::Kind::kRecordNumber:
-      if (numberedPlain_) {
+      if (!wholeLayer_.empty()) {
+        text_.UseLayer(wholeLayer_);
+      } else if (numberedPlain_) {
         text_.UsePlainLayer(RecordNumberLayerName(recordIndex, numberedLayer_));
       } else {
         text_.UseLayer(RecordNumberLayerName(recordIndex, numberedLayer_));

@@ -160,6 +160,10 @@ struct TableLayers {
 struct NumberedLayers {
   std::string prefix{kDefaultLayerPrefix};
   bool plain = true;
+  // When not empty, the one layer (in the table's encoding) of every record
+  // without a layer value instead of one per record: a source's own layer in
+  // a drawing of several.
+  std::string whole;
 };
 
 // Turns the records of a batch into their entity and trace lines.
@@ -185,7 +189,8 @@ class BatchFormatter {
         values_(std::move(values)),
         pointCircles_(text_.DrawsCircles() && !IsPolylineType(shapeType)),
         numberedLayer_(numbered.prefix),
-        numberedPlain_(numbered.plain) {}
+        numberedPlain_(numbered.plain),
+        wholeLayer_(numbered.whole) {}
 
   void Format(RecordBatch& batch, const Checkpoint& checkpoint);
 
@@ -208,6 +213,7 @@ class BatchFormatter {
   bool pointCircles_;                    // each point gets its circle
   RecordNumberLayerRoom numberedLayer_;  // for each record's own layer name
   bool numberedPlain_;
+  std::string wholeLayer_;
 };
 
 }  // namespace dravik

@@ -16,8 +16,12 @@ struct ShpCloser {
 struct DbfCloser {
   void operator()(DBFInfo* h) const noexcept { DBFClose(h); }
 };
+struct DiskTreeCloser {
+  void operator()(SHPDiskTreeInfo* h) const noexcept { SHPCloseDiskTree(h); }
+};
 using ShpHandlePtr = std::unique_ptr<SHPInfo, ShpCloser>;
 using DbfHandlePtr = std::unique_ptr<DBFInfo, DbfCloser>;
+using DiskTreePtr = std::unique_ptr<SHPDiskTreeInfo, DiskTreeCloser>;
 
 struct ShapeDestroyer {
   void operator()(SHPObject* s) const noexcept { SHPDestroyObject(s); }
