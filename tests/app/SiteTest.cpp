@@ -297,7 +297,7 @@ TEST_F(SiteTest, AProjectSavedFromTheListOpensIntoAnotherWindowAsItWas) {
   const ConversionOptions saved = Convert(*saving);
 
   const std::unique_ptr<TDravikF> opening = Window("opening.conf");
-  opening->Edit4.clear();
+  opening->Edit4.setText(QString());
   UseList(
       *opening, [](TSiteF& list) { Press(list.OpenProjectButton); }, Q(project));
   EXPECT_EQ(opening->Edit1.text(), saving->Edit1.text());
