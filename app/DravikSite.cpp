@@ -208,6 +208,10 @@ void TDravikF::SaveProject(const QString& path) {
   project.clip = options.clip;
   project.clipTo = options.clipTo;
   project.sources = SitesForRun();
+  // A project file without a source is one that no program reads.
+  if (project.sources.empty()) {
+    throw EConversionError("プロジェクトに入れるシェープファイルがありません", path.toStdString());
+  }
   WriteSiteProject(project, path.toStdString());
   ProjectSaveDialog1.SetFileName(path);
   Memo1.AppendLine(QStringLiteral("プロジェクトを保存しました：") + path);

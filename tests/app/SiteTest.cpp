@@ -322,6 +322,15 @@ TEST_F(SiteTest, AProjectSavedFromTheListOpensIntoAnotherWindowAsItWas) {
   EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("プロジェクトファイルの 1 行目")))
       << boxes[0].toStdString();
   EXPECT_EQ(opening->Edit1.text(), saving->Edit1.text());
+
+  // Without a file there is nothing to save.
+  const std::unique_ptr<TDravikF> empty = Window("empty.conf");
+  const std::vector<QString> refused = UseList(
+      *empty, [](TSiteF& list) { Press(list.SaveProjectButton); }, Q(dir_ / "empty.toml"));
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0],
+            Q("プロジェクトに入れるシェープファイルがありません: " + dir_ / "empty.toml."));
+  EXPECT_FALSE(test::FileExists(dir_ / "empty.toml"));
 }
 
 }  // namespace
