@@ -31,7 +31,8 @@ class RecordCut {
   };
 
   // One cut for every record of a source of `shapeType`; `area` must outlive
-  // it. `sourcePath` names the source in messages.
+  // it, and both serve one thread at a time (GEOS's context is the area's).
+  // `sourcePath` names the source in messages.
   RecordCut(const ClipArea& area, std::int32_t shapeType, std::string sourcePath);
 
   // What of `shape` lies in the area. With `withZ` the vertices made on the

@@ -17,6 +17,9 @@
 #include "convert/ConversionError.h"
 #include "convert/NumberOptions.h"
 #include "convert/checks/OutputPathCheck.h"
+#include "convert/clip/AreaShapefile.h"
+#include "convert/clip/ClipArea.h"
+#include "convert/clip/RecordCut.h"
 #include "convert/coords/CoordinateTransform.h"
 #include "convert/coords/CrsError.h"
 #include "convert/coords/DegreesCheck.h"
@@ -32,6 +35,7 @@
 #include "convert/run/TableEncodingChoice.h"
 #include "convert/run/TraceFile.h"
 #include "convert/shapefile/AttributeTable.h"
+#include "convert/shapefile/QixIndex.h"
 #include "convert/shapefile/ShapeFile.h"
 #include "convert/shapefile/ShapefileCheck.h"
 #include "convert/shapefile/ShapefileParts.h"
@@ -109,9 +113,14 @@ class SourceRun {
   // `options`: the run's, with this source's shapefile and settings.
   // `siteLayer`: in a drawing of several sources, the name its layers start
   // with (UTF-8); empty in a drawing of one shapefile.
-  SourceRun(ConversionOptions options, SharedDrawing& drawing, std::string siteLayer = {})
+  // `area`: what the drawing is cut to; null for no cut.
+  // `shown`: the source as the log names it, where that is not its path.
+  SourceRun(ConversionOptions options, SharedDrawing& drawing, const ClipArea* area,
+            std::string siteLayer = {}, std::string shown = {})
       : options_(std::move(options)),
+        shown_(std::move(shown)),
         drawing_(drawing),
+        area_(area),
         log_(drawing.log),
         dxf_(drawing.dxf),
         trace_(drawing.trace),
@@ -137,8 +146,10 @@ class SourceRun {
   void ConvertRecords(std::int32_t recordsBefore);
 
   const std::string& BaseName() const { return baseName_; }
+  // The source as the log names it.
+  std::string Shown() const { return shown_.empty() ? baseName_ + ".shp" : shown_; }
   const TextEncoding& Encoding() const { return encoding_; }
-  std::int32_t RecordsTotal() const { return recordsTotal_; }
+  std::int32_t RecordsTotal() const { return RecordsToRead(); }
   std::int32_t ShapeType() const { return shapeType_; }
   bool HasLabels() const { return labelField_ >= 0; }
   bool MovesVertices() const { return movesVertices_; }
@@ -163,8 +174,22 @@ class SourceRun {
   void UseLayerPrefix(const TextEncoding& encoding);
   void CollectLayers(const TextEncoding& encoding);
   void ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape);
-  ShapeRecord ReadRecord(ShapeFile& shapes, std::int32_t recordIndex, bool& layerFromTable,
-                         double& elevation);
+  // Reads record `recordIndex` from `shapes` into `shape`, whether its layer
+  // comes from the table, and its elevation, moved where asked, and checks
+  // that every number to be written is one. False when nothing of it lies
+  // in the area the drawing is cut to.
+  bool ReadRecord(ShapeFile& shapes, std::int32_t recordIndex, ShapeRecord& shape,
+                  bool& layerFromTable, double& elevation);
+  bool MoveVertices(std::int32_t recordIndex, ShapeRecord& shape);
+  void FindRecordsInArea();
+  // The records to be read: all up to the limit, or with an area those
+  // that may touch it.
+  std::int32_t RecordsToRead() const {
+    return cut_ ? static_cast<std::int32_t>(inArea_.size()) : recordsTotal_;
+  }
+  std::int32_t RecordAt(std::int32_t k) const { return cut_ ? inArea_[k] : k; }
+  // How many of the records to be read come before record `recordIndex`.
+  std::int32_t RecordsBefore(std::int32_t recordIndex) const;
   std::unique_ptr<TableLayers> TableLayersOf() const;
   std::unique_ptr<RecordValues> RecordValuesOf() const;
   DxfEntityText EntityText() const;
@@ -175,7 +200,11 @@ class SourceRun {
   void StopIfAsked() const { drawing_.StopIfAsked(); }
 
   const ConversionOptions options_;
+  std::string shown_;
   SharedDrawing& drawing_;
+  const ClipArea* area_;
+  std::unique_ptr<RecordCut> cut_;    // only with an area
+  std::vector<std::int32_t> inArea_;  // with an area, the records that may touch it
   ConversionLog& log_;
   DxfFile& dxf_;
   TraceFile& trace_;
@@ -237,6 +266,7 @@ class DrawingRun {
   std::vector<std::unique_ptr<SourceRun>> sources_;
   std::unique_ptr<SiteLayerNames> siteLayers_;
   bool site_ = false;
+  std::unique_ptr<ClipArea> area_;  // what the drawing is cut to, if anything
 };
 
 std::string BoundsText(const double* bounds, int count, const std::string& separator) {
@@ -274,39 +304,46 @@ std::string RecordText(std::int32_t recordIndex) {
 // a ZIP's shapefiles each a source of its own, named after its member.
 void DrawingRun::OpenSources() {
   const ConversionOptions& options = drawing_.options;
-  const auto add = [this](ConversionOptions own, const std::string& layer) {
+  struct Found {
+    std::string baseName;
+    std::string name;   // the file's name without its extension
+    std::string shown;  // for the log: a ZIP's member by the archive and its name
+  };
+  const auto add = [this](ConversionOptions own, const Found& found, const std::string& layer) {
     own.sources.clear();
-    sources_.push_back(std::make_unique<SourceRun>(std::move(own), drawing_, layer));
+    sources_.push_back(
+        std::make_unique<SourceRun>(std::move(own), drawing_, area_.get(), layer, found.shown));
     sources_.back()->Open();
   };
   // The shapefiles of `path`: itself, or those a ZIP holds.
   const auto shapefiles = [this, &options](const std::string& path) {
-    std::vector<std::pair<std::string, std::string>> found;  // base name, name
+    std::vector<Found> found;
     if (!IsZipPath(path)) {
-      found.emplace_back(path, SplitFolderAndName(RemoveFileExt(path)).second);
+      found.push_back({path, SplitFolderAndName(RemoveFileExt(path)).second, {}});
       return found;
     }
     zips_.push_back(std::make_unique<ZipShapefiles>(path, options.cancelRequested));
     for (const ZipShapefile& member : zips_.back()->Shapefiles()) {
-      found.emplace_back(member.basePath, SplitFolderAndName(member.memberName).second);
+      found.push_back({member.basePath, SplitFolderAndName(member.memberName).second,
+                       path + ": " + member.memberName + ".shp"});
     }
     return found;
   };
   if (options.sources.empty()) {
-    const auto found = shapefiles(options.shapefilePath);
+    const std::vector<Found> found = shapefiles(options.shapefilePath);
     site_ = found.size() > 1;
-    for (const auto& [baseName, name] : found) {
+    for (const Found& one : found) {
       ConversionOptions own = options;
-      own.shapefilePath = baseName;
-      add(std::move(own), site_ ? name : std::string());
+      own.shapefilePath = one.baseName;
+      add(std::move(own), one, site_ ? one.name : std::string());
     }
     return;
   }
   site_ = true;
   for (const SiteSource& source : options.sources) {
-    for (const auto& [baseName, name] : shapefiles(source.path)) {
-      ConversionOptions own = SourceOptions(options, source, baseName);
-      add(std::move(own), source.layer.empty() ? name : source.layer);
+    for (const Found& one : shapefiles(source.path)) {
+      add(SourceOptions(options, source, one.baseName), one,
+          source.layer.empty() ? one.name : source.layer);
     }
   }
 }
@@ -319,7 +356,7 @@ void DrawingRun::CheckCoordinatesAgree() const {
   std::string others;
   for (const auto& source : sources_) {
     std::string& list = source->InDegrees() ? degrees : others;
-    list += (list.empty() ? "" : "、") + source->BaseName() + ".shp";
+    list += (list.empty() ? "" : "、") + source->Shown();
   }
   if (degrees.empty() || others.empty()) return;
   throw EConversionError("緯度経度のデータ（" + degrees + "）と平面座標のデータ（" + others +
@@ -335,6 +372,12 @@ void DrawingRun::Run() {
   const bool defaultTrace = options.traceFilePath.empty();
   const std::string tracePath = defaultTrace ? DefaultTraceFilePath() : options.traceFilePath;
 
+  if (options.clip) {
+    area_ = std::make_unique<ClipArea>(ClipArea::Rectangle(*options.clip, "--clip"));
+  } else if (!options.clipTo.empty()) {
+    area_ = std::make_unique<ClipArea>(
+        ReadClipArea(options.clipTo, options.toCrs, options.cancelRequested));
+  }
   OpenSources();
   SourceRun& first = *sources_.front();
   for (const auto& source : sources_) source->UseDrawingCodePage(first.Encoding().drawingCodePage);
@@ -361,7 +404,7 @@ void DrawingRun::Run() {
     drawing_.trace.Create(tracePath);
     siteLayers_ = std::make_unique<SiteLayerNames>(first.Encoding().drawingCodePage);
     for (const auto& source : sources_) {
-      log.AppendLine("ソース：" + source->BaseName() + ".shp");
+      log.AppendLine("ソース：" + source->Shown());
       source->Describe();
       source->PrepareLayers(maxElements);
       source->DeclareLayers(*siteLayers_);
@@ -410,6 +453,12 @@ void DrawingRun::Run() {
     for (const auto& source : sources_) {
       e.Include(dxf.DrawingExtents(source->VerticesBox(), source->ShapeType(), drawing_.labelBox));
     }
+    if (e.IsNone() && area_) {
+      // Nothing lies in the area: the drawing shows the area itself.
+      const Box& b = area_->Bounds();
+      const double f = options.scale;
+      e.Include(b.minX * f, b.minY * f, b.maxX * f, b.maxY * f);
+    }
     dxf.FillExtents(e);
     // The box above is the shapefile's; this is the drawing's.
     const std::string separator = log.DecimalSeparator();
@@ -444,10 +493,11 @@ void SourceRun::Open() {
   CheckDrawingOptions();
   FindLabelField(encoding);
   if (!options_.toCrs.empty()) PrepareReprojection(baseName);
-  movesVertices_ = transform_ != nullptr || options_.scale != 1.0;
   const ShapefileInfo info = shapes_->Info();
   recordCount_ = info.recordCount;
   shapeType_ = info.shapeType;
+  if (area_ != nullptr) cut_ = std::make_unique<RecordCut>(*area_, shapeType_, shapePath_);
+  movesVertices_ = transform_ != nullptr || options_.scale != 1.0 || cut_ != nullptr;
 }
 
 void SourceRun::CheckOutputs(const std::string& dxfFileName, const std::string& tracePath) const {
@@ -486,7 +536,8 @@ void SourceRun::PrepareLayers(std::int32_t maxElements) {
   fields_.SelectAttributeFields(*table_, options_.layerFieldText, options_.elevationField,
                                 encoding_, log_);
   recordsTotal_ = std::max(0, std::min(recordCount_, maxElements));
-  drawing_.recordsTotal += recordsTotal_;
+  if (cut_) FindRecordsInArea();
+  drawing_.recordsTotal += RecordsToRead();
   CollectLayers(encoding_);
   if (const std::string warning = encodingDoubt_.TakeWarning(); !warning.empty()) {
     log_.Warn(warning);
@@ -527,10 +578,11 @@ void SourceRun::MeasureWrittenBox() {
   // A reader of its own, which has read nothing yet (ShapeFile::Read).
   ShapeFile shapes(baseName_, options_.restoreIndex);
   std::int64_t workSinceCheck = 0;
-  for (std::int32_t i = 0; i < recordsTotal_; ++i) {
+  for (std::int32_t k = 0; k < RecordsToRead(); ++k) {
     bool layerFromTable = false;
     double elevation = 0.0;
-    const ShapeRecord shape = ReadRecord(shapes, i, layerFromTable, elevation);
+    ShapeRecord shape;
+    ReadRecord(shapes, RecordAt(k), shape, layerFromTable, elevation);
     workSinceCheck += 1 + static_cast<std::int64_t>(shape.vertexCount);
     if (workSinceCheck >= kWorkBetweenChecks) {
       workSinceCheck = 0;
@@ -542,6 +594,8 @@ void SourceRun::MeasureWrittenBox() {
 // The source's part of the drawing's box: as the header gives it, or for a
 // reprojected or scaled source the box of the vertices written, if any.
 DxfExtents SourceRun::VerticesBox() const {
+  // A source cut to an area adds only what it wrote, if anything.
+  if (cut_ && written_.minX > written_.maxX) return DxfExtents::None();
   const Box& b = movesVertices_ && written_.minX <= written_.maxX ? written_ : headerBox_;
   return {b.minX, b.minY, b.maxX, b.maxY};
 }
@@ -636,6 +690,23 @@ void SourceRun::UseLayerPrefix(const TextEncoding& encoding) {
 void SourceRun::CollectLayers(const TextEncoding& encoding) {
   if (!fields_.HasLayerField() || !kLayerTable) return;
   catalogue_ = std::make_unique<LayerCatalogue>(encoding, fields_.HasNumericLayerField());
+  if (cut_) {
+    // The layers of the records in the area alone, each read on its own.
+    for (std::int32_t k = 0; k < RecordsToRead(); ++k) {
+      if (k % 4096 == 0) Check(0);
+      const std::int32_t i = RecordAt(k);
+      if (!fields_.HasRow(i)) {
+        usesOwnLayer_ = true;
+        continue;
+      }
+      const RecordLayer layer = fields_.RecordLayerName(i);
+      encodingDoubt_.Look(layer.text);
+      usesOwnLayer_ = usesOwnLayer_ || layer.kind == RecordLayer::Kind::kRecordNumber;
+      catalogue_->AddLayer(layer);
+    }
+    catalogue_->Finish();
+    return;
+  }
   std::int32_t i = 0;
   while (i < recordsTotal_ && fields_.HasRow(i)) {
     Check(0);
@@ -677,29 +748,33 @@ void SourceRun::LogSummary(std::int32_t recordCount, std::int32_t shapeType, con
 // records before it are written.
 void SourceRun::ConvertRecords(std::int32_t recordsBefore) {
   recordsBefore_ = recordsBefore;
-  const std::int32_t recordCount = recordsTotal_;
+  const std::int32_t recordCount = RecordsToRead();
   FormattingPipeline pipeline(
       options_.formatThreads,
       [this] {
         return BatchFormatter(EntityText(), shapeType_, vertexZ_, TableLayersOf(), numbered_,
                               RecordValuesOf());
       },
-      [this](std::int32_t recordIndex) { Check(recordIndex); },
+      [this](std::int32_t recordIndex) { Check(RecordsBefore(recordIndex)); },
       [this](const RecordBatch& batch) { WriteBatch(batch); },
       [this](const RecordBatch& batch) { BatchWritten(batch); });
   std::int64_t workSinceCheck = 0;
-  for (std::int32_t i = 0; i < recordCount; ++i) {
+  for (std::int32_t k = 0; k < recordCount; ++k) {
+    const std::int32_t i = RecordAt(k);
     bool layerFromTable = false;
     double elevation = 0.0;
     ShapeRecord shape;
+    bool kept = false;
     try {
-      shape = ReadRecord(*shapes_, i, layerFromTable, elevation);
+      kept = ReadRecord(*shapes_, i, shape, layerFromTable, elevation);
     } catch (...) {
       pipeline.Finish();
       throw;
     }
-    const std::int32_t vertexCount = shape.vertexCount;
-    if (RecordBatch::IsRunRecord(shape)) {
+    const std::int32_t vertexCount = kept ? shape.vertexCount : 0;
+    if (!kept) {
+      // Nothing of it is drawn.
+    } else if (RecordBatch::IsRunRecord(shape)) {
       if (pipeline.Filling().VertexCount() >= kBatchVertices) pipeline.Submit();
       pipeline.Filling().AddRunRecord(i, shape, layerFromTable, elevation, vertexZ_);
     } else {
@@ -724,7 +799,7 @@ void SourceRun::ConvertRecords(std::int32_t recordsBefore) {
     workSinceCheck += 1 + static_cast<std::int64_t>(vertexCount);
     if (workSinceCheck >= kWorkBetweenChecks) {
       workSinceCheck = 0;
-      pipeline.Filling().CheckAfter(i + 1);
+      pipeline.Filling().CheckAfter(k + 1);
       pipeline.Submit();
     }
   }
@@ -736,6 +811,12 @@ void SourceRun::ConvertRecords(std::int32_t recordsBefore) {
 DxfEntityText SourceRun::EntityText() const {
   if (siteLayer_.empty()) return dxf_.NewEntityText();
   return dxf_.NewEntityText(encoding_, labelField_ >= 0 ? labelLayer_ : std::string());
+}
+
+std::int32_t SourceRun::RecordsBefore(std::int32_t recordIndex) const {
+  if (!cut_) return recordIndex;
+  return static_cast<std::int32_t>(std::lower_bound(inArea_.begin(), inArea_.end(), recordIndex) -
+                                   inArea_.begin());
 }
 
 // A formatter's own reading of the layer field, when there is one to read.
@@ -785,8 +866,8 @@ void SourceRun::BatchWritten(const RecordBatch& batch) {
 // Reads record `recordIndex` from `shapes`, whether its layer comes from the
 // table, and its elevation, reprojected where asked, and checks that every
 // number to be written is one.
-ShapeRecord SourceRun::ReadRecord(ShapeFile& shapes, std::int32_t recordIndex, bool& layerFromTable,
-                                  double& elevation) {
+bool SourceRun::ReadRecord(ShapeFile& shapes, std::int32_t recordIndex, ShapeRecord& shape,
+                           bool& layerFromTable, double& elevation) {
   // The layer itself is read where the record is formatted.
   layerFromTable = fields_.HasLayerField() && fields_.HasRow(recordIndex);
   elevation = readsElevation_ ? fields_.RecordElevation(recordIndex) : 0.0;
@@ -794,7 +875,7 @@ ShapeRecord SourceRun::ReadRecord(ShapeFile& shapes, std::int32_t recordIndex, b
   if (read == nullptr) {
     throw EConversionError(RecordText(recordIndex) + " を読み込めません", shapePath_);
   }
-  ShapeRecord shape = *read;
+  shape = *read;
   const std::int32_t vertexCount = shape.vertexCount;
   const double* vertexZ = vertexZ_ ? shape.z : nullptr;
   // A DXF number cannot be NaN or infinite: neither a coordinate nor a Z
@@ -808,29 +889,44 @@ ShapeRecord SourceRun::ReadRecord(ShapeFile& shapes, std::int32_t recordIndex, b
     ThrowNotANumber(recordIndex, tablePath_);
   }
   if (movesVertices_) {
-    ScaleAndReproject(recordIndex, shape);
+    if (!MoveVertices(recordIndex, shape)) return false;
     elevation *= options_.scale;
     if (!std::isfinite(elevation) && vertexZ == nullptr && vertexCount > 0 &&
         dxf_.WritesZ(shapeType_)) {
       ThrowNotANumber(recordIndex, tablePath_);
     }
   }
-  return shape;
+  return true;
 }
 
-// Reprojects and scales a record's vertices in memory of the run's own (the
-// reader's stays as read), and takes them into the box of those written.
-void SourceRun::ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape) {
-  const std::int32_t n = shape.vertexCount;
-  projectedX_.assign(shape.x, shape.x + n);
-  projectedY_.assign(shape.y, shape.y + n);
-  double* x = projectedX_.data();
-  double* y = projectedY_.data();
-  if (transform_ && !transform_->Transform(x, y, n)) {
-    throw EConversionError(RecordText(recordIndex) + " の座標を変換できません", shapePath_);
+// Reprojects, cuts and scales a record's vertices in memory of the run's own
+// (the reader's stays as read), and takes them into the box of those
+// written. False when nothing of the record lies in the area.
+bool SourceRun::MoveVertices(std::int32_t recordIndex, ShapeRecord& shape) {
+  if (transform_) {
+    const std::int32_t n = shape.vertexCount;
+    projectedX_.assign(shape.x, shape.x + n);
+    projectedY_.assign(shape.y, shape.y + n);
+    if (!transform_->Transform(projectedX_.data(), projectedY_.data(), n)) {
+      throw EConversionError(RecordText(recordIndex) + " の座標を変換できません", shapePath_);
+    }
+    shape.x = projectedX_.data();
+    shape.y = projectedY_.data();
   }
+  if (cut_) {
+    const RecordCut::Result kept = cut_->Cut(shape, vertexZ_);
+    if (kept.kept == RecordCut::Kept::kNothing) return false;
+    shape = *kept.shape;
+  }
+  const std::int32_t n = shape.vertexCount;
   const double f = options_.scale;
   if (f != 1.0) {
+    if (shape.x != projectedX_.data()) {
+      projectedX_.assign(shape.x, shape.x + n);
+      projectedY_.assign(shape.y, shape.y + n);
+    }
+    double* x = projectedX_.data();
+    double* y = projectedY_.data();
     for (std::int32_t i = 0; i < n; ++i) {
       x[i] *= f;
       y[i] *= f;
@@ -844,15 +940,55 @@ void SourceRun::ScaleAndReproject(std::int32_t recordIndex, ShapeRecord& shape) 
     if (!AllFinite(x, n) || !AllFinite(y, n) || (vertexZ_ && !AllFinite(shape.z, n))) {
       ThrowNotANumber(recordIndex, shapePath_);
     }
+    shape.x = x;
+    shape.y = y;
   }
   for (std::int32_t i = 0; i < n; ++i) {
-    written_.minX = std::min(written_.minX, x[i]);
-    written_.minY = std::min(written_.minY, y[i]);
-    written_.maxX = std::max(written_.maxX, x[i]);
-    written_.maxY = std::max(written_.maxY, y[i]);
+    written_.minX = std::min(written_.minX, shape.x[i]);
+    written_.minY = std::min(written_.minY, shape.y[i]);
+    written_.maxX = std::max(written_.maxX, shape.x[i]);
+    written_.maxY = std::max(written_.maxY, shape.y[i]);
   }
-  shape.x = x;
-  shape.y = y;
+  return true;
+}
+
+// With an area, the records that may touch it: those the shapefile's .qix
+// names, or those whose box, reprojected, meets the area's, found by reading
+// each once. The others are never formatted.
+void SourceRun::FindRecordsInArea() {
+  const Box& area = area_->Bounds();
+  if (!transform_) {
+    if (std::optional<std::vector<std::int32_t>> listed =
+            RecordsInBox(baseName_, area, recordCount_)) {
+      for (const std::int32_t i : *listed) {
+        if (i < recordsTotal_) inArea_.push_back(i);
+      }
+      return;
+    }
+  }
+  ShapeFile shapes(baseName_, options_.restoreIndex);
+  std::int64_t workSinceCheck = 0;
+  for (std::int32_t i = 0; i < recordsTotal_; ++i) {
+    const ShapeRecord* read = shapes.Read(i);
+    // A record that cannot be read is left to the run, which says so in turn.
+    if (read == nullptr || read->vertexCount == 0) {
+      if (read == nullptr) inArea_.push_back(i);
+      continue;
+    }
+    Box box{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    for (std::int32_t k = 0; k < read->vertexCount; ++k) {
+      box = {std::min(box.minX, read->x[k]), std::min(box.minY, read->y[k]),
+             std::max(box.maxX, read->x[k]), std::max(box.maxY, read->y[k])};
+    }
+    std::optional<Box> drawn = box;
+    if (transform_) drawn = transform_->TransformBox(box);
+    if (!drawn || !area_->Misses(*drawn)) inArea_.push_back(i);
+    workSinceCheck += 1 + static_cast<std::int64_t>(read->vertexCount);
+    if (workSinceCheck >= kWorkBetweenChecks) {
+      workSinceCheck = 0;
+      Check(0);
+    }
+  }
 }
 
 }  // namespace

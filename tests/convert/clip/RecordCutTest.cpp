@@ -102,6 +102,8 @@ std::vector<Case> Cases() {
       {"a line outside", 3, Rings({{{11, 1, 0}, {14, 4, 0}}}), K::kNothing, K::kNothing, 0, 0},
       {"a line inside the box, across the notch", 3, Rings({{{2, 7, 0}, {7, 7, 0}, {7, 2, 0}}}),
        K::kWhole, K::kCut, 2, 4},
+      {"a line around the notch, inside the L", 3,
+       Rings({{{1, 8, 0}, {4, 8, 0}, {4, 1, 0}, {9, 1, 0}}}), K::kWhole, K::kWhole, 0, 0},
       {"two parts, one outside", 3, Rings({{{1, 1, 0}, {4, 1, 0}}, {{20, 20, 0}, {30, 30, 0}}}),
        K::kCut, K::kCut, 1, 2},
       {"a part of one vertex beside a line inside", 3,
