@@ -26,6 +26,7 @@
 #include "convert/checks/SharedDrawings.h"
 #include "convert/coords/PlaneZones.h"
 #include "convert/shapefile/ShapefileCheck.h"
+#include "convert/sources/ZipShapefiles.h"
 #include "rtl/InOutError.h"
 #include "rtl/PathExt.h"
 
@@ -72,11 +73,6 @@ void PlaceButton(QPushButton& button, const QString& text, int left, int top, in
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
-}
-
-// A ZIP of shapefiles is read as a source of its own.
-void ReadZipAsSource(ConversionOptions& options) {
-  if (IsZipPath(Q(options.shapefilePath))) options.sources = {{options.shapefilePath, {}, {}}};
 }
 
 // "タイプ：Arc　レコード数：2　座標系：JGD2011　文字コード：UTF-8".
@@ -287,7 +283,6 @@ void TDravikF::Button3Click() {
   if (several.isEmpty()) {
     options.shapefilePath = Edit1.text().toStdString();
     options.dxfPath = Edit2.text().toStdString();
-    ReadZipAsSource(options);
     files.push_back({options, {}});
   } else {
     files = BatchFiles(options, several);
@@ -323,7 +318,6 @@ std::vector<BatchFile> TDravikF::BatchFiles(const ConversionOptions& options,
     files.push_back({options, {}});
     files.back().options.shapefilePath = shapefile.toStdString();
     files.back().options.dxfPath = DrawingOf(shapefile, folder).toStdString();
-    ReadZipAsSource(files.back().options);
     drawings.push_back({files.back().options.shapefilePath, files.back().options.dxfPath});
   }
   if (const std::optional<BatchClash> clash = FindBatchClash(drawings)) {
@@ -484,7 +478,7 @@ void TDravikF::ReadShapefile() {
   summary_.reset();
   summaries_.clear();
   summaryError_.clear();
-  if (IsZipPath(path)) {
+  if (IsZipPath(path.toStdString())) {
     summaryError_ = QStringLiteral("ZIP ファイル（中のシェープファイルは変換のときに読みます）");
   } else if (!path.trimmed().isEmpty()) {
     try {
@@ -498,7 +492,7 @@ void TDravikF::ReadShapefile() {
       summaries_.push_back(summary_);
       continue;
     }
-    if (IsZipPath(several[i])) {
+    if (IsZipPath(several[i].toStdString())) {
       summaries_.emplace_back();
       continue;
     }

@@ -4,10 +4,6 @@
 
 namespace dravik {
 
-bool IsZipPath(const QString& path) {
-  return path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
-}
-
 QString SiteDrawingOf(const QString& firstSource) {
   const QFileInfo file(firstSource);
   return file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral("_site.dxf");

@@ -11,9 +11,6 @@
 
 namespace dravik {
 
-// Whether `path` names a ZIP of shapefiles rather than a shapefile.
-bool IsZipPath(const QString& path);
-
 // The drawing proposed for one drawing of several sources: beside the first,
 // under its name with "_site" (/data/roads.shp: /data/roads_site.dxf).
 QString SiteDrawingOf(const QString& firstSource);

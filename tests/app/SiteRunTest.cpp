@@ -1,6 +1,6 @@
 // The window's drawing of several files run for real: every file in one
-// drawing under its own layer names, with one progress line over all of
-// them and one stop.
+// drawing under its own layer names, cut to the area chosen, with one
+// progress line over all of them and one stop.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
@@ -57,8 +57,9 @@ class SiteRunTest : public testing::Test {
     }
   }
 
-  // The window with both files in one drawing, the roads' layers named R.
-  std::unique_ptr<TDravikF> Window(ConvertFunction convert) {
+  // The window with both files in one drawing, the roads' layers named R,
+  // cut to `area` when it is not empty.
+  std::unique_ptr<TDravikF> Window(ConvertFunction convert, const QString& area = {}) {
     auto window = std::make_unique<TDravikF>(std::move(convert), Q(dir_ / "dravik.conf"));
     window->ChooseShapefiles({Q(dir_ / "roads.shp"), Q(dir_ / "rivers.shp")});
     window->Edit4.setText(QStringLiteral("NAME"));
@@ -66,6 +67,8 @@ class SiteRunTest : public testing::Test {
     const test::ModalDriver driver([&](QWidget& dialog) {
       auto& list = dynamic_cast<TSiteF&>(dialog);
       list.LayerEdit(0).setText(QStringLiteral("R"));
+      list.AreaBox.setCurrentIndex(area.isEmpty() ? 0 : 1);
+      list.BoxEdit.setText(area);
       list.Buttons.button(QDialogButtonBox::Ok)->click();
     });
     window->Button7.click();
@@ -75,18 +78,29 @@ class SiteRunTest : public testing::Test {
   test::TempDir dir_;
 };
 
-TEST_F(SiteRunTest, EveryFileGoesIntoOneDrawingUnderItsOwnLayerNames) {
-  const std::unique_ptr<TDravikF> window = Window(ConvertShapefile);
-  const std::vector<QString> boxes = test::ConvertAnswering(
-      *window, [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
-  EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
-  const QStringList log = LogLines(*window);
-  EXPECT_EQ(log.mid(1, 3), (QStringList{Q("シェープファイル：" + dir_ / "roads.shp"),
-                                        Q("シェープファイル：" + dir_ / "rivers.shp"),
-                                        Q("図面：" + dir_ / "roads_site.dxf")}));
-  EXPECT_EQ(log.last(), QStringLiteral("終了"));
-  EXPECT_EQ(EntityLayers(test::ReadFile(dir_ / "roads_site.dxf")),
-            (std::set<std::string>{"R_N0", "R_N1", "R_N2", "rivers_N0", "rivers_N1", "rivers_N2"}));
+TEST_F(SiteRunTest, EveryFileGoesIntoOneDrawingUnderItsOwnLayerNamesCutToTheArea) {
+  const struct {
+    const char* what;
+    QString area;
+    std::set<std::string> layers;
+  } cases[] = {
+      {"whole", {}, {"R_N0", "R_N1", "R_N2", "rivers_N0", "rivers_N1", "rivers_N2"}},
+      // The second road is cut through; the third and the rivers lie outside.
+      {"cut", QStringLiteral("-1,0,1.1,3"), {"R_N0", "R_N1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<TDravikF> window = Window(ConvertShapefile, c.area);
+    const std::vector<QString> boxes = test::ConvertAnswering(
+        *window, [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
+    EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+    const QStringList log = LogLines(*window);
+    EXPECT_EQ(log.mid(1, 3), (QStringList{Q("シェープファイル：" + dir_ / "roads.shp"),
+                                          Q("シェープファイル：" + dir_ / "rivers.shp"),
+                                          Q("図面：" + dir_ / "roads_site.dxf")}));
+    EXPECT_EQ(log.last(), QStringLiteral("終了"));
+    EXPECT_EQ(EntityLayers(test::ReadFile(dir_ / "roads_site.dxf")), c.layers);
+  }
 }
 
 TEST_F(SiteRunTest, OneProgressLineCountsEveryFilesRecordsAndOneStopEndsTheDrawing) {

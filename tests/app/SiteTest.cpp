@@ -155,19 +155,26 @@ TEST_F(SiteTest, OneDrawingIsOneRunOfEverySourceInOrderWithEachOnesFields) {
   EXPECT_EQ(Described(Convert(*window).sources), Described(run.sources));
 }
 
-TEST_F(SiteTest, AZipIsASourceOfItsOwn) {
+// The run reads a ZIP's shapefiles itself, as it does the command line's.
+TEST_F(SiteTest, AZipIsChosenAndDroppedLikeAShapefile) {
   test::WriteFile(dir_ / "blocks.zip", "");
   const std::unique_ptr<TDravikF> window = Window();
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(Q(dir_ / "blocks.zip"))});
+  data.setUrls(
+      {QUrl::fromLocalFile(Q(dir_ / "blocks.zip")), QUrl::fromLocalFile(Q(dir_ / "roads.shp"))});
   ASSERT_TRUE(test::Drop(*window, data));
-  EXPECT_EQ(window->Edit1.text(), Q(dir_ / "blocks.zip"));
-  EXPECT_EQ(window->Edit2.text(), Q(dir_ / "blocks.dxf"));
-  EXPECT_TRUE(window->Label5.text().startsWith(QStringLiteral("ZIP ファイル")));
-  const ConversionOptions run = Convert(*window);
-  EXPECT_EQ(Described(run.sources),
-            std::vector<std::string>{dir_ / "blocks.zip" + " layer= layerField= labelField="});
-  EXPECT_EQ(run.dxfPath, dir_ / "blocks.dxf");
+  EXPECT_EQ(window->Edit1.text(),
+            Q("\"" + dir_ / "blocks.zip" + "\" \"" + dir_ / "roads.shp" + "\""));
+  EXPECT_TRUE(window->Label5.text().startsWith(
+      QStringLiteral("2 個のシェープファイル。先頭：ZIP ファイル")))
+      << window->Label5.text().toStdString();
+  Convert(*window, 2);
+  EXPECT_EQ(convert_.runs.front().shapefilePath, dir_ / "blocks.zip");
+  EXPECT_EQ(convert_.runs.front().dxfPath, dir_ / "blocks.dxf");
+  Press(window->CheckBox1);
+  EXPECT_EQ(Described(Convert(*window).sources),
+            (std::vector<std::string>{dir_ / "blocks.zip" + " layer= layerField=NAME labelField=",
+                                      dir_ / "roads.shp" + " layer= layerField=NAME labelField="}));
 }
 
 TEST_F(SiteTest, EachAreaReachesTheRunAndABoxTypedWrongIsRefusedInTheList) {
