@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@
 #include "tests/app/ModalDriver.h"
 #include "tests/app/RecordingConvert.h"
 #include "tests/app/WindowText.h"
+#include "tests/support/Cs2cs.h"
+#include "tests/support/GeoFixtures.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -103,6 +106,13 @@ class SiteTest : public testing::Test {
   // Presses 変換; the options of the last of `runs` runs.
   ConversionOptions Convert(TDravikF& window, std::size_t runs = 1) {
     convert_.runs.clear();
+    const test::ModalDriver unasked([](QWidget& dialog) {
+      ADD_FAILURE() << "a dialog before the run: "
+                    << (qobject_cast<QMessageBox*>(&dialog) != nullptr
+                            ? qobject_cast<QMessageBox*>(&dialog)->text().toStdString()
+                            : std::string());
+      dialog.close();
+    });
     window.Button3.click();
     EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Converting(); }, 10000));
     EXPECT_EQ(convert_.runs.size(), runs);
@@ -262,6 +272,38 @@ TEST_F(SiteTest, EachAreaReachesTheRunAndABoxTypedWrongIsRefusedInTheList) {
     EXPECT_EQ(LogLines(*window).count(QStringLiteral("範囲：") + c.logged),
               c.logged.isNull() ? 0 : 2);
   }
+}
+
+TEST_F(SiteTest, ASourcesBoxIsTakenIntoTheTargetSystemFromItsPrj) {
+  {
+    test::ShapefileBuilder wells(dir_ / "wells", SHPT_POINT);
+    const int name = wells.AddField("NAME", FTString, 10);
+    wells.SetString(wells.AddPoint(139.70, 35.60), name, "W1");
+    wells.SetString(wells.AddPoint(139.80, 35.70), name, "W2");
+  }
+  test::WriteFile(dir_ / "wells.prj", test::kJgd2011EsriWkt);
+  test::WriteFile(dir_ / "dravik.conf", "[drawing]\ntoCrs=EPSG:6677\n");
+  const std::unique_ptr<TDravikF> window = Window();
+  window->ChooseShapefiles({Q(dir_ / "roads.shp"), Q(dir_ / "wells.shp")});
+  UseList(*window, [](TSiteF& list) {
+    list.AreaBox.setCurrentIndex(4);
+    Press(*list.Buttons.button(QDialogButtonBox::Ok));
+  });
+  const std::optional<Box> clip = Convert(*window, 2).clip;
+  ASSERT_TRUE(clip);
+  // Away from the zone's meridian the box's corners are its extremes.
+  const std::vector<test::Vertex> corners =
+      test::Cs2cs("EPSG:6668", "EPSG:6677",
+                  {{139.70, 35.60}, {139.80, 35.60}, {139.70, 35.70}, {139.80, 35.70}}, true, true);
+  Box expected{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (const test::Vertex& corner : corners) {
+    expected = {std::min(expected.minX, corner.x), std::min(expected.minY, corner.y),
+                std::max(expected.maxX, corner.x), std::max(expected.maxY, corner.y)};
+  }
+  EXPECT_NEAR(clip->minX, expected.minX, 0.01);
+  EXPECT_NEAR(clip->minY, expected.minY, 0.01);
+  EXPECT_NEAR(clip->maxX, expected.maxX, 0.01);
+  EXPECT_NEAR(clip->maxY, expected.maxY, 0.01);
 }
 
 TEST_F(SiteTest, ASourcesBoxThatCannotBeReprojectedIsRefusedBeforeTheRun) {
