@@ -103,6 +103,14 @@ class SiteTest : public testing::Test {
 
   static void Press(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
 
+  // Chooses entry `entry` of the list's areas, one that needs no text.
+  void ChooseArea(TDravikF& window, int entry) {
+    UseList(window, [entry](TSiteF& list) {
+      list.AreaBox.setCurrentIndex(entry);
+      Press(*list.Buttons.button(QDialogButtonBox::Ok));
+    });
+  }
+
   // Presses 変換; the options of the last of `runs` runs.
   ConversionOptions Convert(TDravikF& window, std::size_t runs = 1) {
     convert_.runs.clear();
@@ -285,10 +293,7 @@ TEST_F(SiteTest, ASourcesBoxIsTakenIntoTheTargetSystemFromItsPrj) {
   test::WriteFile(dir_ / "dravik.conf", "[drawing]\ntoCrs=EPSG:6677\n");
   const std::unique_ptr<TDravikF> window = Window();
   window->ChooseShapefiles({Q(dir_ / "roads.shp"), Q(dir_ / "wells.shp")});
-  UseList(*window, [](TSiteF& list) {
-    list.AreaBox.setCurrentIndex(4);
-    Press(*list.Buttons.button(QDialogButtonBox::Ok));
-  });
+  ChooseArea(*window, 4);
   const std::optional<Box> clip = Convert(*window, 2).clip;
   ASSERT_TRUE(clip);
   // Away from the zone's meridian the box's corners are its extremes.
@@ -311,10 +316,7 @@ TEST_F(SiteTest, ASourcesBoxThatCannotBeReprojectedIsRefusedBeforeTheRun) {
   test::WriteFile(dir_ / "dravik.conf", "[drawing]\ntoCrs=EPSG:6677\n");
   const std::unique_ptr<TDravikF> window = Window();
   window->ChooseShapefiles({Q(dir_ / "rivers.shp"), Q(dir_ / "roads.shp")});
-  UseList(*window, [](TSiteF& list) {
-    list.AreaBox.setCurrentIndex(3);
-    Press(*list.Buttons.button(QDialogButtonBox::Ok));
-  });
+  ChooseArea(*window, 3);
   const std::vector<QString> boxes = test::ConvertAnswering(
       *window, [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
   ASSERT_EQ(boxes.size(), 1u);
