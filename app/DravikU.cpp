@@ -18,6 +18,7 @@
 #include "app/HandlerGuard.h"
 #include "app/OptionsU.h"
 #include "app/ShapefileList.h"
+#include "app/SiteSources.h"
 #include "convert/ConversionCancelled.h"
 #include "convert/ConversionError.h"
 #include "convert/MissingIndexFile.h"
@@ -25,6 +26,7 @@
 #include "convert/checks/SharedDrawings.h"
 #include "convert/coords/PlaneZones.h"
 #include "convert/shapefile/ShapefileCheck.h"
+#include "convert/sources/ZipShapefiles.h"
 #include "rtl/InOutError.h"
 #include "rtl/PathExt.h"
 
@@ -71,13 +73,6 @@ void PlaceButton(QPushButton& button, const QString& text, int left, int top, in
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
-}
-
-// The DXF path proposed for the text of the shapefile box; none for several
-// shapefiles, whose drawings go beside them.
-QString ProposedDxf(const QString& shapefile) {
-  if (shapefile.isEmpty() || !SeveralShapefiles(shapefile).isEmpty()) return {};
-  return DrawingOf(shapefile, QString());
 }
 
 // "タイプ：Arc　レコード数：2　座標系：JGD2011　文字コード：UTF-8".
@@ -130,6 +125,10 @@ TDravikF::TDravikF(ConvertFunction convert, QString settingsFile)
       Label6(this),
       Button6(this),
       FolderDialog1(this, QFileDialog::AcceptOpen, QFileDialog::Directory),
+      CheckBox1(this),
+      Button7(this),
+      ProjectOpenDialog1(this, QFileDialog::AcceptOpen),
+      ProjectSaveDialog1(this, QFileDialog::AcceptSave),
       dropTarget_([this](const QStringList& paths) {
         RunHandler(this, [this, &paths] { ChooseShapefiles(paths); });
       }),
@@ -180,6 +179,13 @@ TDravikF::TDravikF(ConvertFunction convert, QString settingsFile)
   Label6.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   PlaceButton(Button6, QStringLiteral("提案を採用"), 424, 300, 75, 25);
   Button6.hide();
+  // In the room beside the record limit and between 変換 and 閉じる.
+  CheckBox1.setText(QStringLiteral("一つの図面にまとめる"));
+  CheckBox1.setGeometry(240, 128, 170, 20);
+  CheckBox1.setToolTip(QStringLiteral("複数のファイルを一つの DXF ファイルに描く"));
+  PlaceButton(Button7, QStringLiteral("一覧と範囲"), 424, 66, 75, 25);
+  Button7.setToolTip(
+      QStringLiteral("ファイルごとの画層名とフィールド、図面の範囲、プロジェクトファイル"));
   OpenDialog1.AllowSeveral();
 
   setTabOrder(&Edit1, &Button1);
@@ -189,7 +195,9 @@ TDravikF::TDravikF(ConvertFunction convert, QString settingsFile)
   setTabOrder(&Button3, &Button4);
   setTabOrder(&Button4, &Edit3);
   setTabOrder(&Edit3, &Edit4);
-  setTabOrder(&Edit4, &Memo1);
+  setTabOrder(&Edit4, &CheckBox1);
+  setTabOrder(&CheckBox1, &Button7);
+  setTabOrder(&Button7, &Memo1);
   setTabOrder(&Memo1, &Button5);
   setTabOrder(&Button5, &Button6);
 
@@ -199,6 +207,8 @@ TDravikF::TDravikF(ConvertFunction convert, QString settingsFile)
   ConnectClick(Button3, *this, &TDravikF::Button3Click);
   ConnectClick(Button5, *this, &TDravikF::Button5Click);
   ConnectClick(Button6, *this, &TDravikF::Button6Click);
+  ConnectClick(Button7, *this, &TDravikF::Button7Click);
+  ConnectClick(CheckBox1, *this, &TDravikF::CheckBox1Click);
   QObject::connect(&Edit1, &QLineEdit::textEdited, this, [this](const QString& path) {
     RunHandler(this, [this, &path] { ShapefileTyped(path); });
   });
@@ -226,14 +236,17 @@ void TDravikF::Button4Click() {
 
 void TDravikF::Button1Click() {
   // "Alls files" is the window's own spelling, kept on purpose in both dialogs.
-  OpenDialog1.SetFilter(QStringLiteral("Shape files (*.shp)|*.SHP|Alls files (*.*)|*.*"));
+  OpenDialog1.SetFilter(
+      QStringLiteral("Shape files (*.shp;*.zip)|*.SHP;*.ZIP|Alls files (*.*)|*.*"));
   if (!OpenDialog1.Execute()) return;
   ChooseShapefiles(OpenDialog1.FileNames());
 }
 
-// For several shapefiles the box holds the folder of their drawings.
+// For several shapefiles the box holds the folder of their drawings, unless
+// they go into one drawing.
 void TDravikF::Button2Click() {
-  if (const QStringList several = SeveralShapefiles(Edit1.text()); !several.isEmpty()) {
+  if (const QStringList several = SeveralShapefiles(Edit1.text());
+      !several.isEmpty() && !CheckBox1.isChecked()) {
     // At the folder chosen, or the first shapefile's, however the list came.
     FolderDialog1.SetFileName(Edit2.text().isEmpty() ? QFileInfo(several.front()).absolutePath()
                                                      : Edit2.text());
@@ -260,6 +273,11 @@ void TDravikF::Button3Click() {
   options_.ApplyTo(options);
   options.maxElementCountText = Edit3.text().toStdString();
   options.layerFieldText = Edit4.text().toStdString();
+  ApplyArea(options);
+  if (CheckBox1.isChecked()) {
+    StartSiteRun(std::move(options));
+    return;
+  }
   const QStringList several = SeveralShapefiles(Edit1.text());
   std::vector<BatchFile> files;
   if (several.isEmpty()) {
@@ -270,27 +288,18 @@ void TDravikF::Button3Click() {
     files = BatchFiles(options, several);
   }
   NoteBlockHeads(files);
-  if (ParseMaxElementCount(options.maxElementCountText).value_or(1) <= 0) {
-    for (BatchFile& file : files) {
-      file.notes.push_back("警告：最大Elm数が 0 以下なので、どのレコードも変換しません");
-    }
+  for (BatchFile& file : files) {
+    for (std::string& note : RunNotes(options)) file.notes.push_back(std::move(note));
   }
   if (!AskToRestoreIndex(files) || !ConfirmNamedFields(files)) return;
-  const auto onEnd = [this](const std::exception_ptr& error) {
-    RunHandler(this, [this, &error] { RunEnded(error); });
-    if (std::exchange(closeWhenRunEnds_, false)) close();
-  };
   if (several.isEmpty()) {
     // One shapefile: its lines before the run's, and its failure in the error box.
     Memo1.AppendLine(QStringLiteral("シェープファイル：") + Edit1.text());
     for (const std::string& note : files.front().notes) Memo1.AppendLine(Q(note));
-    run_ = std::make_unique<ActiveRun>(convert_, std::move(files.front().options),
-                                       std::vector<BatchFile>(), Memo1, onEnd);
+    StartRun(std::move(files.front().options), {});
   } else {
-    run_ =
-        std::make_unique<ActiveRun>(convert_, std::move(options), std::move(files), Memo1, onEnd);
+    StartRun(std::move(options), std::move(files));
   }
-  SetControlsForRun(true);
 }
 
 // The shapefiles' runs with their drawings beside them, or in the folder
@@ -340,6 +349,16 @@ void TDravikF::NoteBlockHeads(std::vector<BatchFile>& files) const {
   }
 }
 
+// With `batch`, its files one after the other; else the run of `options`.
+void TDravikF::StartRun(ConversionOptions options, std::vector<BatchFile> batch) {
+  const auto onEnd = [this](const std::exception_ptr& error) {
+    RunHandler(this, [this, &error] { RunEnded(error); });
+    if (std::exchange(closeWhenRunEnds_, false)) close();
+  };
+  run_ = std::make_unique<ActiveRun>(convert_, std::move(options), std::move(batch), Memo1, onEnd);
+  SetControlsForRun(true);
+}
+
 void TDravikF::RunEnded(const std::exception_ptr& error) {
   run_.reset();
   SetControlsForRun(false);
@@ -369,8 +388,8 @@ void TDravikF::ReportRunEnd(const std::exception_ptr& error) {
 // During a run nothing can change its inputs, the convert button stops it,
 // and the log belongs to the run.
 void TDravikF::SetControlsForRun(bool converting) {
-  const std::array<QWidget*, 8> inputs = {&Edit1,   &Edit2,   &Edit3,   &Edit4,
-                                          &Button1, &Button2, &Button5, &Button6};
+  const std::array<QWidget*, 10> inputs = {&Edit1,   &Edit2,   &Edit3,   &Edit4,   &Button1,
+                                           &Button2, &Button5, &Button6, &Button7, &CheckBox1};
   for (QWidget* input : inputs) input->setEnabled(!converting);
   dropTarget_.SetAccepting(!converting);
   Button3.setText(converting ? QStringLiteral("中　止") : QStringLiteral("変　換"));
@@ -409,12 +428,12 @@ void TDravikF::ChooseShapefile(const QString& path) {
 
 void TDravikF::ChooseShapefiles(const QStringList& paths) {
   const QString text = ShapefilesText(paths);
-  const QString proposed = ProposedDxf(text);
+  const QString proposed = ProposedOutput(text);
   Edit1.setText(text);
   Edit2.setText(proposed);
   proposedDxf_ = proposed;
   OpenDialog1.SetFileName(paths.front());
-  if (paths.size() == 1) {
+  if (!proposed.isEmpty()) {
     SaveDialog1.SetFileName(proposed);
   } else {
     FolderDialog1.SetFileName(QFileInfo(paths.front()).absolutePath());
@@ -427,14 +446,15 @@ void TDravikF::ChooseShapefiles(const QStringList& paths) {
 void TDravikF::ShapefileTyped(const QString& path) {
   ShowOutputBox();
   if (!Edit2.text().isEmpty() && Edit2.text() != proposedDxf_) return;
-  proposedDxf_ = ProposedDxf(path);
+  proposedDxf_ = ProposedOutput(path);
   Edit2.setText(proposedDxf_);
 }
 
 // With several shapefiles Edit2 names the folder of their drawings; empty,
-// each goes beside its shapefile, and the box says so.
+// each goes beside its shapefile, and the box says so. In one drawing, it
+// names that drawing.
 void TDravikF::ShowOutputBox() {
-  const bool several = !SeveralShapefiles(Edit1.text()).isEmpty();
+  const bool several = !SeveralShapefiles(Edit1.text()).isEmpty() && !CheckBox1.isChecked();
   Label2.setText(several ? QStringLiteral("ＤＸＦファイルの出力先フォルダ")
                          : QStringLiteral("ＤＸＦファイル名(DXF)"));
   Label2.adjustSize();
@@ -458,7 +478,9 @@ void TDravikF::ReadShapefile() {
   summary_.reset();
   summaries_.clear();
   summaryError_.clear();
-  if (!path.trimmed().isEmpty()) {
+  if (IsZipPath(path.toStdString())) {
+    summaryError_ = QStringLiteral("ZIP ファイル（中のシェープファイルは変換のときに読みます）");
+  } else if (!path.trimmed().isEmpty()) {
     try {
       summary_ = ReadShapefileSummary(path.toStdString(), options_.encoding);
     } catch (const std::exception& e) {
@@ -470,12 +492,17 @@ void TDravikF::ReadShapefile() {
       summaries_.push_back(summary_);
       continue;
     }
+    if (IsZipPath(several[i].toStdString())) {
+      summaries_.emplace_back();
+      continue;
+    }
     try {
       summaries_.push_back(ReadShapefileSummary(several[i].toStdString(), options_.encoding));
     } catch (const std::exception&) {
       summaries_.emplace_back();  // the run reports it
     }
   }
+  sites_ = KeptSources(SourcePaths(), sites_);
   Edit4.SetFields(summary_ ? summary_->fields : std::vector<FieldSummary>{});
   ShowOutputBox();
   ShowSummary();

@@ -2,6 +2,7 @@
 // the conversion log.
 #pragma once
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "app/LogMemo.h"
 #include "app/ShapefileBatch.h"
 #include "app/ShapefileDrop.h"
+#include "app/SiteArea.h"
 #include "convert/inspect/ShapefileSummary.h"
 #include "convert/run/ConvertShapefile.h"
 
@@ -56,6 +58,10 @@ class TDravikF : public QWidget {
   QLabel Label6;             // the notice on data in degrees
   QPushButton Button6;       // accepts the notice's proposal
   FileDialog FolderDialog1;  // the second 参照 for several shapefiles: their drawings' folder
+  QCheckBox CheckBox1;       // 一つの図面にまとめる: one drawing of all the files
+  QPushButton Button7;       // 一覧と範囲: each file's settings, the area, the project file
+  FileDialog ProjectOpenDialog1;
+  FileDialog ProjectSaveDialog1;
 
   // Event handlers.
   void Button4Click();
@@ -65,6 +71,8 @@ class TDravikF : public QWidget {
   void FormCreate();
   void Button5Click();
   void Button6Click();
+  void Button7Click();
+  void CheckBox1Click();
 
   // What choosing a shapefile with Button1 does, also for a path given on
   // the command line or dropped onto the window: `path` goes into Edit1 and
@@ -75,6 +83,15 @@ class TDravikF : public QWidget {
   // quotes, and Edit2 is emptied: their drawings go beside them until the
   // user chooses a folder.
   void ChooseShapefiles(const QStringList& paths);
+
+  // Fills the window from the project file at `path`: the files, each one's
+  // settings, the area, the one drawing and its target system.
+  void OpenProject(const QString& path);
+  // Writes what the window holds of a drawing of several into a project file.
+  void SaveProject(const QString& path);
+
+  // The area the next run's drawing is cut to.
+  const AreaChoice& Area() const { return area_; }
 
   // From the convert button's click until the run has ended and the window
   // has reported its end.
@@ -108,6 +125,14 @@ class TDravikF : public QWidget {
   bool ConfirmNamedFields(std::vector<BatchFile>& files);
   void NoteBlockHeads(std::vector<BatchFile>& files) const;
   bool AskToRestoreIndex(std::vector<BatchFile>& files);
+  void StartRun(ConversionOptions options, std::vector<BatchFile> batch);
+  QString ProposedOutput(const QString& shapefiles) const;
+  QStringList SourcePaths() const;
+  std::optional<ShapefileSummary> SummaryOf(const QString& path) const;
+  std::vector<SiteSource> SitesForRun() const;
+  void ApplyArea(ConversionOptions& options) const;
+  std::vector<std::string> RunNotes(const ConversionOptions& options) const;
+  void StartSiteRun(ConversionOptions options);
 
   ShapefileDropTarget dropTarget_;
   ConvertFunction convert_;
@@ -121,6 +146,9 @@ class TDravikF : public QWidget {
   // Each shapefile in degrees goes into the system proposed for it, as
   // accepted for several (the first's summary_ is also summaries_'s first).
   bool ownZones_ = false;
+  // Each file's settings of a drawing of several, kept by its path.
+  std::vector<SiteSource> sites_;
+  AreaChoice area_;
   QString summaryError_;  // why the shapefile could not be read
   QString summaryPath_;   // the Edit1 text the summary was read for
   QString proposedDxf_;   // the DXF path last proposed into Edit2

@@ -39,14 +39,20 @@ QList<QUrl> NamedUrls(const QMimeData& data) {
   return {};
 }
 
+bool IsZip(const QFileInfo& file) {
+  return file.suffix().toLower() == QLatin1String("zip");
+}
+
 bool IsShapefilePart(const QFileInfo& file) {
   const QString suffix = file.suffix().toLower();
   return file.isFile() && (suffix == QLatin1String("shp") || suffix == QLatin1String("shx") ||
-                           suffix == QLatin1String("dbf"));
+                           suffix == QLatin1String("dbf") || IsZip(file));
 }
 
-// The path without its last extension: what names the shapefile.
+// What names the shapefile: the path without its last extension; a ZIP is
+// a source of its own, named by its whole path.
 QString WithoutExtension(const QFileInfo& file) {
+  if (IsZip(file)) return file.absoluteFilePath();
   return file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
 }
 

@@ -1,6 +1,6 @@
-// Files dropped onto the window. Shapefile parts (.shp, .shx or .dbf) that
-// are local files open as if chosen with the first browse button, several
-// shapefiles together as a multiple selection; a drag of anything else that
+// Files dropped onto the window. Shapefile parts (.shp, .shx or .dbf) and
+// ZIPs of shapefiles that are local files open as if chosen with the first
+// browse button, several together as a multiple selection; a drag of anything else that
 // names files or URLs is refused and changes nothing. The boxes go on taking
 // dragged text as text.
 #pragma once
@@ -21,7 +21,7 @@ bool NamesFiles(const QMimeData& data);
 
 // The absolute local path of one part of each shapefile that a drag names,
 // in the order named; nothing unless the drag names only existing local
-// files with a shapefile extension. Of several parts of one shapefile, the
+// files with a shapefile extension or .zip. Of several parts of one shapefile, the
 // .shp is taken.
 QStringList DroppedShapefiles(const QMimeData& data);
 

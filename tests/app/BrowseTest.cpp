@@ -194,7 +194,7 @@ TEST_F(BrowseTest, FileTypesShowAsWrittenAndMatchAnyLetterCase) {
     std::set<QString> firstType;
   } cases[] = {
       {&DravikF.Button1,
-       {QStringLiteral("Shape files (*.shp)"), QStringLiteral("Alls files (*.*)")},
+       {QStringLiteral("Shape files (*.shp;*.zip)"), QStringLiteral("Alls files (*.*)")},
        {QStringLiteral("roads.shp"), QStringLiteral("RIVERS.SHP"), QStringLiteral("Lakes.Shp")}},
       {&DravikF.Button2,
        {QStringLiteral("DXF files (*.dxf)"), QStringLiteral("Alls files (*.*)")},

@@ -19,6 +19,7 @@
 #include "app/DravikU.h"
 #include "app/OptionsU.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/app/RecordingConvert.h"
 #include "tests/app/WindowText.h"
 #include "tests/support/ShapefileBuilder.h"
 #include "tests/support/TempDir.h"
@@ -28,13 +29,7 @@ namespace {
 
 using test::Q;
 
-// A conversion that keeps the options it was given and converts nothing.
-struct RecordingConvert {
-  ConvertFunction Function() {
-    return [this](const ConversionOptions& options, ConversionLog&) { seen = options; };
-  }
-  ConversionOptions seen;
-};
+using test::RecordingConvert;
 
 class DetailOptionsTest : public testing::Test {
  protected:

@@ -38,8 +38,8 @@ TEST(StartUpTest, WindowOpensEmptyWithTheLogStarted) {
   EXPECT_EQ(QApplication::focusWidget(), &DravikF.Edit1);
 
   const std::vector<const QWidget*> tabOrder = {
-      &DravikF.Edit1,   &DravikF.Button1, &DravikF.Edit2, &DravikF.Button2,
-      &DravikF.Button3, &DravikF.Button4, &DravikF.Edit3, &DravikF.Edit4,
+      &DravikF.Edit1,   &DravikF.Button1, &DravikF.Edit2, &DravikF.Button2,   &DravikF.Button3,
+      &DravikF.Button4, &DravikF.Edit3,   &DravikF.Edit4, &DravikF.CheckBox1, &DravikF.Button7,
       &DravikF.Memo1,   &DravikF.Button5, &DravikF.Edit1};
   for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
     QWidget* next = tabOrder[i]->nextInFocusChain();

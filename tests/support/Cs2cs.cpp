@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "rtl/NumberParse.h"
 #include "tests/support/TempDir.h"
 
 namespace dravik::test {
@@ -40,8 +41,10 @@ std::vector<Vertex> Cs2cs(const std::string& source, const std::string& target,
     fields >> a >> b;
     // cs2cs marks a point it cannot transform with "*".
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    double first = a == "*" ? nan : std::stod(a);
-    double second = b == "*" ? nan : std::stod(b);
+    // Read as written, whatever the process's locale (the window's tests run
+    // under one with a decimal comma).
+    double first = a == "*" ? nan : AtofClassic(a);
+    double second = b == "*" ? nan : AtofClassic(b);
     if (swapOut) std::swap(first, second);
     out.push_back({first, second});
   }
