@@ -151,6 +151,10 @@ class SourceRun {
   std::string Shown() const { return shown_.empty() ? baseName_ + ".shp" : shown_; }
   const TextEncoding& Encoding() const { return encoding_; }
   std::int32_t RecordsTotal() const { return RecordsToRead(); }
+  // The records up to the limit, before an area leaves any out.
+  std::int32_t PlannedRecords(std::int32_t maxElements) const {
+    return std::max(0, std::min(recordCount_, maxElements));
+  }
   std::int32_t ShapeType() const { return shapeType_; }
   bool HasLabels() const { return labelField_ >= 0; }
   bool MovesVertices() const { return movesVertices_; }
@@ -393,6 +397,8 @@ void DrawingRun::Run() {
   dxf.UseTextEncoding(first.Encoding());
 
   const std::int32_t maxElements = MaxElementCount(options.maxElementCountText);
+  // Progress counts every source's records from the first report on.
+  for (const auto& source : sources_) drawing_.recordsTotal += source->PlannedRecords(maxElements);
   dxf.WriteExtendedData(options.attributes);
   if (!Site()) {
     first.Describe();
@@ -536,9 +542,11 @@ void SourceRun::PrepareLayers(std::int32_t maxElements) {
   UseLayerPrefix(encoding_);
   fields_.SelectAttributeFields(*table_, options_.layerFieldText, options_.elevationField,
                                 encoding_, log_);
-  recordsTotal_ = std::max(0, std::min(recordCount_, maxElements));
-  if (cut_) FindRecordsInArea();
-  drawing_.recordsTotal += RecordsToRead();
+  recordsTotal_ = PlannedRecords(maxElements);
+  if (cut_) {
+    FindRecordsInArea();
+    drawing_.recordsTotal -= recordsTotal_ - RecordsToRead();
+  }
   CollectLayers(encoding_);
   if (const std::string warning = encodingDoubt_.TakeWarning(); !warning.empty()) {
     log_.Warn(warning);

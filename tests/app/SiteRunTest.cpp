@@ -106,8 +106,8 @@ TEST_F(SiteRunTest, EveryFileGoesIntoOneDrawingUnderItsOwnLayerNamesCutToTheArea
 TEST_F(SiteRunTest, OneProgressLineCountsEveryFilesRecordsAndOneStopEndsTheDrawing) {
   test::HeldConvert held;
   const std::unique_ptr<TDravikF> window = Window(held.Function());
-  // Without a layer field the first report comes once every file is counted.
-  window->Edit4.setText(QString());
+  // The first report, made while the first file's layers are collected,
+  // counts every file's records.
   window->Button3.click();
   ASSERT_TRUE(held.WaitUntilHeld());
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->Memo1.HasProgressLine(); }, 60000));
