@@ -168,7 +168,9 @@ void BatchFormatter::UseRecordLayer(bool layerFromTable, std::int32_t recordInde
 
 // Out of the way of the points of a drawing of one shapefile, which pass
 // UseLayerOf once each.
-[[gnu::noinline]] void BatchFormatter::UseWholeLayer() { text_.UseLayer(wholeLayer_); }
+[[gnu::noinline]] void BatchFormatter::UseWholeLayer() {
+  text_.UseLayer(wholeLayer_);
+}
 
 void BatchFormatter::UseLayerOf(const RecordLayer& layer, std::int32_t recordIndex) {
   switch (layer.kind) {
