@@ -489,6 +489,12 @@ void SourceRun::Open() {
   const std::string& baseName = baseName_;
   shapePath_ = FindPart(baseName, ".shp");
   tablePath_ = FindPart(baseName, ".dbf");
+  if (!shown_.empty()) {
+    // A ZIP's member by the archive and its name, not by where it was
+    // unpacked for the run.
+    shapePath_ = shown_;
+    tablePath_ = RemoveFileExt(shown_) + ".dbf";
+  }
 
   CheckShapefileBeforeOpening(baseName, options_.restoreIndex);
   shapes_ = std::make_unique<ShapeFile>(baseName, options_.restoreIndex, options_.cancelRequested);

@@ -100,6 +100,18 @@ def check_zips(converter, tmp, paths, env):
     os.mkdir(out)
     run(converter, "--output-dir", out, two, env=env)
     assert sorted(os.listdir(out)) == ["polygon.dxf", "polylinez.dxf"], os.listdir(out)
+    # A fault in a member is told by the archive and the member's name,
+    # not by where the run unpacked it.
+    bad = os.path.join(tmp, "badz")
+    with shapefile.Writer(bad, shapeType=shapefile.POINTZ) as writer:
+        writer.field("ELEV", "C", 10)
+        writer.pointz(1, 2, 3)
+        writer.record("nan")
+    with zipfile.ZipFile(bad + ".zip", "w") as archive:
+        for ext in (".shp", ".shx", ".dbf"):
+            archive.write(bad + ext, "データ/badz" + ext)
+    result = run(converter, bad + ".zip", os.path.join(tmp, "bad.dxf"), env=env, check=False)
+    assert result.returncode == 1 and "badz.zip: データ/badz.dbf" in result.stderr, result.stderr
     # A ZIP without shapefiles is refused, naming its members.
     empty = os.path.join(tmp, "empty.zip")
     with zipfile.ZipFile(empty, "w") as archive:
