@@ -7,7 +7,7 @@
 
 #include "convert/ConversionCancelled.h"
 #include "convert/ConversionError.h"
-#include "convert/clip/RecordParts.h"
+#include "convert/shapefile/RecordParts.h"
 #include "convert/coords/CrsError.h"
 #include "convert/coords/PrjFile.h"
 #include "convert/shapefile/ShapeFile.h"

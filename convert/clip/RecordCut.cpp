@@ -4,23 +4,12 @@
 #include <utility>
 
 #include "convert/ConversionError.h"
-#include "convert/clip/RecordParts.h"
 #include "convert/clip/RingArea.h"
+#include "convert/shapefile/RecordParts.h"
 #include "dxf/ShapeTypeGroups.h"
 
 namespace dravik {
 namespace {
-
-Box BoxOf(const ShapeRecord& shape, VertexRange range) {
-  Box box{shape.x[range.from], shape.y[range.from], shape.x[range.from], shape.y[range.from]};
-  for (std::int32_t i = range.from + 1; i < range.to; ++i) {
-    box.minX = std::min(box.minX, shape.x[i]);
-    box.maxX = std::max(box.maxX, shape.x[i]);
-    box.minY = std::min(box.minY, shape.y[i]);
-    box.maxY = std::max(box.maxY, shape.y[i]);
-  }
-  return box;
-}
 
 double ZOf(const ShapeRecord& shape, std::int32_t i, bool withZ) {
   return withZ && shape.z != nullptr ? shape.z[i] : 0.0;
@@ -53,7 +42,7 @@ RecordCut::RecordCut(const ClipArea& area, std::int32_t shapeType, std::string s
 
 RecordCut::Result RecordCut::Cut(const ShapeRecord& shape, bool withZ) {
   if (shape.vertexCount <= 0) return {Kept::kNothing, nullptr};
-  const Box box = BoxOf(shape, {0, shape.vertexCount});
+  const Box box = BoxOfVertices(shape, {0, shape.vertexCount});
   if (area_.Misses(box)) return {Kept::kNothing, nullptr};
   if (area_.Covers(box)) return {Kept::kWhole, &shape};
   try {
@@ -90,7 +79,7 @@ RecordCut::Result RecordCut::CutLines(const ShapeRecord& shape, bool withZ) {
   for (std::int32_t p = 0; p < PartCountOf(shape); ++p) {
     const VertexRange range = PartVertices(shape, p);
     if (range.from == range.to) continue;
-    const Box box = BoxOf(shape, range);
+    const Box box = BoxOfVertices(shape, range);
     if (area_.Misses(box)) {
       whole = false;
       continue;

@@ -6,34 +6,17 @@
 #include <optional>
 
 #include "convert/labels/PowerOfTwoFrame.h"
+#include "convert/shapefile/RecordParts.h"
 
 namespace dravik {
 namespace {
 
-struct Part {
-  std::int32_t begin = 0;
-  std::int32_t end = 0;
-};
-
-// Part `p` of the record: from its start to the next part's (or the last
-// vertex), each clamped to the vertices; a record without parts is one.
-Part PartOf(const ShapeRecord& shape, std::int32_t p) {
-  const std::int32_t n = shape.vertexCount;
-  if (shape.partCount == 0) return {0, n};
-  const std::int32_t begin = std::clamp(shape.partStarts[p], 0, n);
-  const std::int32_t end =
-      p + 1 < shape.partCount ? std::clamp(shape.partStarts[p + 1], begin, n) : n;
-  return {begin, end};
-}
-
-std::int32_t PartCount(const ShapeRecord& shape) {
-  return std::max(shape.partCount, 1);
-}
+using Part = VertexRange;
 
 // The part's length, its vertices taken times `f` (a power of two).
 double Length(const ShapeRecord& shape, const Part& part, double f) {
   double length = 0;
-  for (std::int32_t i = part.begin + 1; i < part.end; ++i) {
+  for (std::int32_t i = part.from + 1; i < part.to; ++i) {
     length += std::hypot(shape.x[i] * f - shape.x[i - 1] * f, shape.y[i] * f - shape.y[i - 1] * f);
   }
   return length;
@@ -41,11 +24,11 @@ double Length(const ShapeRecord& shape, const Part& part, double f) {
 
 // Twice the ring's area in `frame`, about its first vertex.
 double DoubleArea(const ShapeRecord& shape, const Part& part, const PowerOfTwoFrame& frame) {
-  if (part.end - part.begin < 3) return 0;
-  const double x0 = frame.In(shape.x[part.begin]);
-  const double y0 = frame.In(shape.y[part.begin]);
+  if (part.to - part.from < 3) return 0;
+  const double x0 = frame.In(shape.x[part.from]);
+  const double y0 = frame.In(shape.y[part.from]);
   double area = 0;
-  for (std::int32_t i = part.begin + 1; i + 1 < part.end; ++i) {
+  for (std::int32_t i = part.from + 1; i + 1 < part.to; ++i) {
     const double xi = frame.In(shape.x[i]) - x0, yi = frame.In(shape.y[i]) - y0;
     const double xj = frame.In(shape.x[i + 1]) - x0, yj = frame.In(shape.y[i + 1]) - y0;
     area += xi * yj - xj * yi;
@@ -65,10 +48,10 @@ PowerOfTwoFrame FrameOf(const ShapeRecord& shape) {
 // The mean Z of the part's vertices (a level ring's own Z), each taken
 // over the count first so that the sum stays a number.
 double MeanZ(const ShapeRecord& shape, const Part& part) {
-  if (shape.z == nullptr || part.end == part.begin) return 0;
-  const auto n = static_cast<double>(part.end - part.begin);
+  if (shape.z == nullptr || part.to == part.from) return 0;
+  const auto n = static_cast<double>(part.to - part.from);
   double mean = 0;
-  for (std::int32_t i = part.begin; i < part.end; ++i) mean += shape.z[i] / n;
+  for (std::int32_t i = part.from; i < part.to; ++i) mean += shape.z[i] / n;
   return mean;
 }
 
@@ -88,11 +71,11 @@ namespace {
 // record's own frame. Nothing when a length there is beyond the largest
 // double.
 std::optional<LabelPlace> AlongLineIn(const ShapeRecord& shape, double f) {
-  Part longest;
+  Part longest{0, 0};
   double longestLength = -1;
-  for (std::int32_t p = 0; p < PartCount(shape); ++p) {
-    const Part part = PartOf(shape, p);
-    if (part.end == part.begin) continue;
+  for (std::int32_t p = 0; p < PartCountOf(shape); ++p) {
+    const Part part = PartVertices(shape, p);
+    if (part.to == part.from) continue;
     const double length = Length(shape, part, f);
     if (!std::isfinite(length)) return std::nullopt;
     if (length > longestLength) {
@@ -103,11 +86,11 @@ std::optional<LabelPlace> AlongLineIn(const ShapeRecord& shape, double f) {
   const auto z = [&shape](std::int32_t i) { return shape.z != nullptr ? shape.z[i] : 0.0; };
   if (longestLength < 0) return LabelPlace{shape.x[0], shape.y[0], z(0), 0};
   double rest = longestLength / 2;
-  for (std::int32_t i = longest.begin + 1; i < longest.end; ++i) {
+  for (std::int32_t i = longest.from + 1; i < longest.to; ++i) {
     const double dx = shape.x[i] * f - shape.x[i - 1] * f;
     const double dy = shape.y[i] * f - shape.y[i - 1] * f;
     const double segment = std::hypot(dx, dy);
-    if (segment > 0 && (rest <= segment || i + 1 == longest.end)) {
+    if (segment > 0 && (rest <= segment || i + 1 == longest.to)) {
       const double t = std::min(rest / segment, 1.0);
       return LabelPlace{(shape.x[i - 1] * f + dx * t) / f, (shape.y[i - 1] * f + dy * t) / f,
                         z(i - 1) * (1 - t) + z(i) * t,
@@ -116,7 +99,7 @@ std::optional<LabelPlace> AlongLineIn(const ShapeRecord& shape, double f) {
     rest -= segment;
   }
   // A part of one vertex, or all of its vertices in one place.
-  return LabelPlace{shape.x[longest.begin], shape.y[longest.begin], z(longest.begin), 0};
+  return LabelPlace{shape.x[longest.from], shape.y[longest.from], z(longest.from), 0};
 }
 
 }  // namespace
@@ -151,41 +134,35 @@ void LabelPlacer::IndexLargest(const ShapeRecord& shape, std::int32_t begin, std
 LabelPlace LabelPlacer::InPolygon(const ShapeRecord& shape) {
   // Areas are compared in the record's frame, where none overflows.
   const PowerOfTwoFrame frame = FrameOf(shape);
-  Part largest;
+  Part largest{0, 0};
   double largestArea = -1;
-  for (std::int32_t p = 0; p < PartCount(shape); ++p) {
-    const Part part = PartOf(shape, p);
+  for (std::int32_t p = 0; p < PartCountOf(shape); ++p) {
+    const Part part = PartVertices(shape, p);
     const double area = std::fabs(DoubleArea(shape, part, frame));
-    if (part.end > part.begin && area > largestArea) {
+    if (part.to > part.from && area > largestArea) {
       largest = part;
       largestArea = area;
     }
   }
   if (largestArea <= 0) return AlongLine(shape);  // no area: as a line
-  rings_.assign(1, {largest.begin, largest.end});
-  double minX = shape.x[largest.begin], maxX = minX;
-  double minY = shape.y[largest.begin], maxY = minY;
-  for (std::int32_t i = largest.begin; i < largest.end; ++i) {
-    minX = std::min(minX, shape.x[i]);
-    maxX = std::max(maxX, shape.x[i]);
-    minY = std::min(minY, shape.y[i]);
-    maxY = std::max(maxY, shape.y[i]);
-  }
+  rings_.assign(1, {largest.from, largest.to});
+  const Box box = BoxOfVertices(shape, largest);
+  const double minX = box.minX, maxX = box.maxX, minY = box.minY, maxY = box.maxY;
   // Each other ring is told by its first vertex, against the largest's
   // edges by bands: a look costs a few edges, not all of them.
   bool indexed = false;
   std::int64_t work = 0;
-  for (std::int32_t p = 0; p < PartCount(shape); ++p) {
-    const Part part = PartOf(shape, p);
-    if (part.end - part.begin < 3 || part.begin == largest.begin) continue;
-    const double px = shape.x[part.begin];
-    const double py = shape.y[part.begin];
+  for (std::int32_t p = 0; p < PartCountOf(shape); ++p) {
+    const Part part = PartVertices(shape, p);
+    if (part.to - part.from < 3 || part.from == largest.from) continue;
+    const double px = shape.x[part.from];
+    const double py = shape.y[part.from];
     if (px < minX || px > maxX || py < minY || py > maxY) continue;
     if (!indexed) {
-      IndexLargest(shape, largest.begin, largest.end, minY, maxY);
+      IndexLargest(shape, largest.from, largest.to, minY, maxY);
       indexed = true;
     }
-    if (largestBands_.Inside(px, py, work)) rings_.push_back({part.begin, part.end});
+    if (largestBands_.Inside(px, py, work)) rings_.push_back({part.from, part.to});
   }
   const double precision = frame.Out(
       kPolePrecision * std::max(frame.In(maxX) - frame.In(minX), frame.In(maxY) - frame.In(minY)));

@@ -37,6 +37,7 @@
 #include "convert/run/TraceFile.h"
 #include "convert/shapefile/AttributeTable.h"
 #include "convert/shapefile/QixIndex.h"
+#include "convert/shapefile/RecordParts.h"
 #include "convert/shapefile/ShapeFile.h"
 #include "convert/shapefile/ShapefileCheck.h"
 #include "convert/shapefile/ShapefileParts.h"
@@ -418,7 +419,6 @@ void DrawingRun::Run() {
     }
   }
   Box box = first.HeaderBoxOfSource();
-  bool extentsLater = false;
   bool labels = false;
   for (const auto& source : sources_) {
     const Box& b = source->HeaderBoxOfSource();
@@ -434,10 +434,11 @@ void DrawingRun::Run() {
       dxf.WriteLabels(first.LabelLayer(), height);
     }
   }
+  // Extents that are not the shapefile's own are put in at the end.
+  bool extentsLater = sources_.size() > 1;
   for (const auto& source : sources_) {
-    // Extents that are not the shapefiles' own are put in at the end.
-    extentsLater = extentsLater || source->MovesVertices() ||
-                   dxf.DrawsBeyondVertices(source->ShapeType()) || sources_.size() > 1;
+    extentsLater =
+        extentsLater || source->MovesVertices() || dxf.DrawsBeyondVertices(source->ShapeType());
   }
   const DxfLayerNames* layers = first.Catalogue();
   if (Site()) layers = siteLayers_.get();
@@ -958,12 +959,9 @@ bool SourceRun::MoveVertices(std::int32_t recordIndex, ShapeRecord& shape) {
     shape.x = x;
     shape.y = y;
   }
-  for (std::int32_t i = 0; i < n; ++i) {
-    written_.minX = std::min(written_.minX, shape.x[i]);
-    written_.minY = std::min(written_.minY, shape.y[i]);
-    written_.maxX = std::max(written_.maxX, shape.x[i]);
-    written_.maxY = std::max(written_.maxY, shape.y[i]);
-  }
+  const Box box = BoxOfVertices(shape, {0, n});
+  written_ = {std::min(written_.minX, box.minX), std::min(written_.minY, box.minY),
+              std::max(written_.maxX, box.maxX), std::max(written_.maxY, box.maxY)};
   return true;
 }
 

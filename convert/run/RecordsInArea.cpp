@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "convert/shapefile/RecordParts.h"
 #include "convert/shapefile/ShapeFile.h"
 
 namespace dravik {
@@ -16,34 +17,6 @@ namespace {
 constexpr std::int64_t kWorkBetweenChecks = 16384;
 // Fewer records than this a reader are not worth its handle and thread.
 constexpr std::int32_t kRecordsPerReader = 4096;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-struct Extent {
-  double min;
-  double max;
-};
-
-// The least and greatest of `values` in four lanes: one running minimum
-// would be a chain of compares, each waiting for the one before, where four
-// lanes go through vector registers. A NaN is passed over, as std::min
-// passes it over.
-Extent ExtentOf(const double* values, std::int32_t count) {
-  double low[4] = {kInfinity, kInfinity, kInfinity, kInfinity};
-  double high[4] = {-kInfinity, -kInfinity, -kInfinity, -kInfinity};
-  std::int32_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    for (int lane = 0; lane < 4; ++lane) {
-      low[lane] = std::min(low[lane], values[i + lane]);
-      high[lane] = std::max(high[lane], values[i + lane]);
-    }
-  }
-  for (; i < count; ++i) {
-    low[0] = std::min(low[0], values[i]);
-    high[0] = std::max(high[0], values[i]);
-  }
-  return {std::min(std::min(low[0], low[1]), std::min(low[2], low[3])),
-          std::max(std::max(high[0], high[1]), std::max(high[2], high[3]))};
-}
 
 // Appends to `found` the records of [first, last) that may touch the area;
 // stops early, returning false, when `goOn` says so.
@@ -57,9 +30,7 @@ bool ScanRecords(const AreaScan& scan, std::int32_t first, std::int32_t last,
       if (read == nullptr) found.push_back(i);
       continue;
     }
-    const Extent x = ExtentOf(read->x, read->vertexCount);
-    const Extent y = ExtentOf(read->y, read->vertexCount);
-    std::optional<Box> drawn = Box{x.min, y.min, x.max, y.max};
+    std::optional<Box> drawn = BoxOfVertices(*read, {0, read->vertexCount});
     if (scan.transform != nullptr) drawn = scan.transform->TransformBox(*drawn);
     if (!drawn || !scan.area->Misses(*drawn)) found.push_back(i);
     workSinceCheck += 1 + static_cast<std::int64_t>(read->vertexCount);
