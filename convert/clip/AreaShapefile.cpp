@@ -7,9 +7,9 @@
 
 #include "convert/ConversionCancelled.h"
 #include "convert/ConversionError.h"
-#include "convert/shapefile/RecordParts.h"
 #include "convert/coords/CrsError.h"
 #include "convert/coords/PrjFile.h"
+#include "convert/shapefile/RecordParts.h"
 #include "convert/shapefile/ShapeFile.h"
 #include "convert/shapefile/ShapefileParts.h"
 #include "dxf/ShapeTypeGroups.h"
